@@ -1,0 +1,4 @@
+// Program entry (placeholder).
+#include "app/entry.h"
+
+int program_entry(int, char**) { return 0; }

@@ -1,0 +1,20 @@
+// DOS paths on the host: both separators, case-insensitive names, drive
+// letters mapped to host directories.
+#pragma once
+#include <optional>
+#include <string>
+
+namespace pc98 {
+
+// Map drive letter (A-Z, either case) to a host directory. C: is the host
+// root unless mapped; other drives open nothing until mapped.
+void map_drive(char letter, const std::string& host_dir);
+void clear_drive_map();
+
+// The host path of a DOS path. Every existing component is matched
+// case-insensitively; a last component that does not exist keeps its
+// spelling (so that a file can be created). Nothing when the drive is
+// unmapped or a directory on the way does not exist.
+std::optional<std::string> resolve_dos_path(const std::string& dos_path);
+
+}  // namespace pc98

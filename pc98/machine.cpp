@@ -1,0 +1,36 @@
+// Machine reset and the attached front end.
+#include "pc98/machine.h"
+
+#include "pc98/bios.h"
+#include "pc98/console.h"
+#include "pc98/cpu.h"
+#include "pc98/crt.h"
+#include "pc98/dos.h"
+#include "pc98/dos_path.h"
+#include "pc98/lio.h"
+#include "pc98/memory.h"
+
+namespace pc98 {
+namespace {
+MachineConfig g_config;
+FrontEnd* g_front_end = nullptr;
+}  // namespace
+
+void machine_reset(const MachineConfig& config) {
+  g_config = config;
+  memory_reset();
+  cpu_reset();
+  bios_install(config.text_rows, config.function_key_row);
+  dos_install();
+  lio_install();
+  console_reset();
+  crt::crt_reset();
+  clear_drive_map();
+}
+
+const MachineConfig& machine_config() { return g_config; }
+
+void attach_front_end(FrontEnd* front_end) { g_front_end = front_end; }
+FrontEnd* front_end() { return g_front_end; }
+
+}  // namespace pc98

@@ -1,0 +1,93 @@
+// The address space and the far heap's first-fit arena.
+#include "pc98/memory.h"
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace pc98 {
+namespace {
+
+// 1 MiB plus a 64 KiB guard so that segment-relative walks stay inside.
+std::vector<uint8_t>& space() {
+  static std::vector<uint8_t> bytes(kMemorySize + 0x10000, 0);
+  return bytes;
+}
+
+// The arena: conventional memory from 1000:0000 to 9FFF:000F, in paragraphs.
+constexpr uint32_t kHeapFirstPara = 0x1000;
+constexpr uint32_t kHeapEndPara = 0xA000;
+// Blocks are handed out with the offset a DOS far allocator returns behind
+// its block header.
+constexpr uint16_t kBlockOffset = 4;
+
+struct Arena {
+  std::map<uint32_t, uint32_t> blocks;  // first paragraph -> paragraphs
+  uint32_t used_bytes = 0;
+  uint32_t limit = (kHeapEndPara - kHeapFirstPara) * 16;
+  std::map<uint32_t, uint32_t> sizes;   // first paragraph -> bytes asked
+};
+Arena& arena() {
+  static Arena a;
+  return a;
+}
+
+}  // namespace
+
+uint8_t peekb(uint16_t seg, uint16_t off) { return space()[far_ptr(seg, off).linear()]; }
+void pokeb(uint16_t seg, uint16_t off, uint8_t value) { space()[far_ptr(seg, off).linear()] = value; }
+uint16_t peekw(uint16_t seg, uint16_t off) {
+  return static_cast<uint16_t>(peekb(seg, off) |
+                               (peekb(seg, static_cast<uint16_t>(off + 1)) << 8));
+}
+void pokew(uint16_t seg, uint16_t off, uint16_t value) {
+  pokeb(seg, off, static_cast<uint8_t>(value & 0xFF));
+  pokeb(seg, static_cast<uint16_t>(off + 1), static_cast<uint8_t>(value >> 8));
+}
+FarPtr peek_far(FarPtr p) { return FarPtr{peekw(p), peekw(far_add(p, 2))}; }
+void poke_far(FarPtr p, FarPtr value) {
+  pokew(p, value.off);
+  pokew(far_add(p, 2), value.seg);
+}
+
+uint8_t* host_ptr(FarPtr p) { return host_ptr(p.linear()); }
+uint8_t* host_ptr(uint32_t linear) { return space().data() + (linear & 0xFFFFFu); }
+
+FarPtr far_malloc(uint32_t bytes) {
+  Arena& a = arena();
+  if (bytes == 0 || bytes > 0xA0000u) return FarPtr{};
+  if (a.used_bytes + bytes > a.limit) return FarPtr{};
+  const uint32_t paras = (bytes + kBlockOffset + 15) / 16;
+  uint32_t candidate = kHeapFirstPara;
+  for (const auto& [start, len] : a.blocks) {
+    if (start >= candidate + paras) break;
+    candidate = start + len;
+  }
+  if (candidate + paras > kHeapEndPara) return FarPtr{};
+  a.blocks[candidate] = paras;
+  a.sizes[candidate] = bytes;
+  a.used_bytes += bytes;
+  return far_ptr(static_cast<uint16_t>(candidate), kBlockOffset);
+}
+
+void far_free(FarPtr block) {
+  if (block.is_null()) return;
+  Arena& a = arena();
+  const uint32_t para = (block.linear() - kBlockOffset) / 16;
+  auto it = a.blocks.find(para);
+  if (it == a.blocks.end()) return;
+  a.used_bytes -= a.sizes[para];
+  a.sizes.erase(para);
+  a.blocks.erase(it);
+}
+
+uint32_t far_heap_used() { return arena().used_bytes; }
+uint32_t far_heap_blocks() { return static_cast<uint32_t>(arena().blocks.size()); }
+void set_far_heap_limit(uint32_t bytes) { arena().limit = bytes; }
+
+void memory_reset() {
+  std::memset(space().data(), 0, space().size());
+  arena() = Arena{};
+}
+
+}  // namespace pc98

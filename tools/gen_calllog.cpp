@@ -1,0 +1,2 @@
+// Generator of sample call logs (placeholder).
+int main() { return 0; }
