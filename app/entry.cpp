@@ -1,4 +1,44 @@
-// Program entry (placeholder).
+// The program entry: find the log, read the date and the command line,
+// draw the screen colours, then run the month sequence.
 #include "app/entry.h"
 
-int program_entry(int, char**) { return 0; }
+#include <cstdint>
+
+#include "app/call_log.h"
+#include "app/colours.h"
+#include "app/decimal.h"
+#include "app/month_sequence.h"
+#include "app/random.h"
+#include "app/stats.h"
+#include "pc98/crt.h"
+
+namespace crt = pc98::crt;
+
+namespace {
+// Black and magenta are never drawn.
+int16_t screen_colour(int index) {
+  static constexpr int16_t kColours[6] = {1, 2, 4, 5, 6, 7};
+  return kColours[index];
+}
+}  // namespace
+
+int program_entry(int argc, char** argv) {
+  open_call_log(argc > 0 && argv[0] != nullptr ? argv[0] : "");
+
+  const crt::LocalTime now = crt::localtime_now();
+  stats.today_month = static_cast<int16_t>(now.month);
+  stats.today_day = static_cast<int16_t>(now.day);
+
+  if (argc <= 1) {
+    stats.month = stats.today_month;
+  } else if (argc == 2) {
+    stats.month = decimal_value16(argv[1]);
+  } else {
+    crt::printf("\x1b[31m入力エラー！\x1b[0m\n");
+    crt::exit(1);
+  }
+
+  banner_colour = screen_colour(random_number(6));
+  frame_colour = screen_colour(random_number(6));
+  return start_month();
+}

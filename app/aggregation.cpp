@@ -1,0 +1,121 @@
+// aggregate_month: telephone fees in the first pass, connection times,
+// charges and logins in the second, all read field by field from the log.
+#include "app/aggregation.h"
+
+#include <cstdint>
+
+#include "app/call_log.h"
+#include "app/decimal.h"
+#include "app/stats.h"
+#include "editions/edition.h"
+#include "pc98/crt.h"
+
+namespace crt = pc98::crt;
+
+void (*no_data_hook)() = nullptr;
+
+namespace {
+
+// Totals are 32-bit and per-day amounts 16-bit; both wrap.
+int32_t add32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+int32_t mul32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+void add_to_day(int16_t (&days)[32], int16_t day, int32_t amount) {
+  // A day the arrays have no entry for counts in the totals only.
+  if (day < 0 || day > 31) return;
+  days[day] = static_cast<int16_t>(static_cast<uint16_t>(
+      static_cast<uint16_t>(days[day]) + static_cast<uint32_t>(amount)));
+}
+
+// A field of record i as a number; false when it begins beyond the log's end.
+bool field32(long i, LogField field, int32_t& value) {
+  char text[8];
+  const bool there = read_log_field(i, field, text);
+  value = decimal_value(text);
+  return there;
+}
+bool field16(long i, LogField field, int16_t& value) {
+  char text[8];
+  const bool there = read_log_field(i, field, text);
+  value = decimal_value16(text);
+  return there;
+}
+
+void sum_phone_fees() {
+  for (long i = 0;; ++i) {
+    int32_t fee;
+    if (!field32(i, kFee, fee)) return;
+    int16_t month, day;
+    field16(i, kCallMonth, month);
+    if (month == stats.month) {
+      stats.current.phone_fee = add32(stats.current.phone_fee, fee);
+      field16(i, kCallDay, day);
+      add_to_day(stats.daily_fee, day, fee);
+    } else if (month == stats.prev_month) {
+      stats.previous.phone_fee = add32(stats.previous.phone_fee, fee);
+      field16(i, kCallDay, day);
+      add_to_day(stats.prev_daily_fee, day, fee);
+    }
+    // A zero fee marks the end of the fees.
+    if (fee == 0) return;
+  }
+}
+
+void sum_connections() {
+  for (long i = 0;; ++i) {
+    int16_t month;
+    if (!field16(i, kCallMonth, month)) return;
+    const bool is_current = month == stats.month;
+    if (!is_current && month != stats.prev_month) continue;
+
+    int32_t hours, minutes, seconds, hour32;
+    int16_t day;
+    // A record cut short before all its fields is the log's last and counts
+    // for nothing.
+    if (!field32(i, kConnHours, hours) || !field32(i, kConnMinutes, minutes) ||
+        !field32(i, kConnSeconds, seconds) || !field32(i, kStartHour, hour32) ||
+        !field16(i, kCallDay, day))
+      return;
+    const int16_t start_hour =
+        static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(hour32)));
+
+    MonthTotals& totals = is_current ? stats.current : stats.previous;
+    int16_t(&daily)[32] = is_current ? stats.daily_charge : stats.prev_daily_charge;
+
+    // Every connection counts one minute more than its whole minutes; the
+    // charge drops that minute again unless the seconds reach 38, and a
+    // connection under a minute is charged one.
+    const int32_t m = add32(add32(mul32(60, hours), minutes), 1);
+    totals.connect_minutes = add32(totals.connect_minutes, m);
+    const int32_t charged = (m != 1 && seconds < 38) ? add32(m, -1) : m;
+    const int32_t charge = mul32(charged, edition.charge_per_minute);
+    if (start_hour >= 3 && start_hour <= 11)
+      totals.early_logins = add32(totals.early_logins, 1);
+    totals.logins = add32(totals.logins, 1);
+    totals.connect_charge = add32(totals.connect_charge, charge);
+    add_to_day(daily, day, charge);
+  }
+}
+
+}  // namespace
+
+void aggregate_month() {
+  stats.current = MonthTotals{};
+  stats.previous = MonthTotals{};
+  stats.no_prev_charge = 0;
+  stats.prev_month = stats.month == 1 ? int16_t{12}
+                                      : static_cast<int16_t>(static_cast<uint16_t>(
+                                            static_cast<uint16_t>(stats.month) - 1u));
+
+  sum_phone_fees();
+  if (stats.current.phone_fee == 0) {
+    if (no_data_hook != nullptr) no_data_hook();
+    crt::printf("\x1b[31mその月のファイルはありません！\x1b[0m\n");
+    crt::exit(1);
+  }
+  sum_connections();
+  stats.no_prev_charge = stats.previous.connect_charge == 0 ? 1 : 0;
+}

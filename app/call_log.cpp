@@ -1,0 +1,73 @@
+// Finding and opening the call log, and reading a record's fields.
+#include "app/call_log.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace crt = pc98::crt;
+
+crt::FILE* log_stream = nullptr;
+
+namespace {
+
+constexpr const char kLogName[] = "TELFEE.TEL";
+constexpr size_t kPathBuffer = 130;
+
+bool is_separator(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+// dir (dir_length bytes), the separator when wanted, then the log's name,
+// into path. A result that would not fit is refused rather than cut: a cut
+// path could open some other file.
+bool compose(const char* dir, size_t dir_length, bool add_separator,
+             char (&path)[kPathBuffer]) {
+  const size_t name_length = sizeof kLogName - 1;
+  const size_t total = dir_length + (add_separator ? 1 : 0) + name_length;
+  if (total + 1 > kPathBuffer) return false;
+  std::memcpy(path, dir, dir_length);
+  size_t at = dir_length;
+  if (add_separator) path[at++] = '\\';
+  std::memcpy(path + at, kLogName, name_length + 1);
+  return true;
+}
+
+}  // namespace
+
+bool telfee_dir_path(char (&path)[kPathBuffer]) {
+  const char* dir = crt::getenv("TELFEE");
+  if (dir == nullptr) return false;
+  const size_t length = std::strlen(dir);
+  // An empty value gets the separator too: \TELFEE.TEL, the root of the drive.
+  const bool add = length == 0 || !is_separator(dir[length - 1]);
+  return compose(dir, length, add, path);
+}
+
+bool program_dir_path(const char* program_path, char (&path)[kPathBuffer]) {
+  size_t dir_length = 0;
+  for (size_t i = 0; program_path[i] != '\0'; ++i)
+    if (is_separator(program_path[i])) dir_length = i + 1;
+  return compose(program_path, dir_length, false, path);
+}
+
+void open_call_log(const char* program_path) {
+  char path[kPathBuffer];
+  log_stream = nullptr;
+  if (telfee_dir_path(path)) log_stream = crt::fopen(path, "r");
+  if (log_stream == nullptr) log_stream = crt::fopen(kLogName, "r");
+  if (log_stream == nullptr && program_dir_path(program_path, path))
+    log_stream = crt::fopen(path, "r");
+  if (log_stream == nullptr) {
+    crt::printf("TELFEE.TELがありません！\n");
+    crt::exit(1);
+  }
+}
+
+bool read_log_field(long record, LogField field, char* text) {
+  text[0] = '\0';
+  if (crt::fseek(log_stream, kRecordSize * record + field.column, SEEK_SET) != 0)
+    return false;
+  const size_t got = crt::fread(text, 1, field.width, log_stream);
+  text[got] = '\0';
+  return got > 0;
+}
+
+void call_log_reset() { log_stream = nullptr; }

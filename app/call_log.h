@@ -1,0 +1,44 @@
+// The call log TELFEE.TEL: where it is looked for, the open stream, and the
+// byte columns of the fields of its 56-byte records.
+#pragma once
+#include <cstddef>
+
+#include "pc98/crt.h"
+
+// Record i of the log begins at byte kRecordSize * i.
+constexpr long kRecordSize = 56;
+
+// A field of a record: its first byte column and its width.
+struct LogField {
+  long column;
+  size_t width;
+};
+constexpr LogField kCallMonth{5, 2};
+constexpr LogField kCallDay{8, 2};
+constexpr LogField kStartHour{11, 2};
+constexpr LogField kConnHours{20, 2};
+constexpr LogField kConnMinutes{23, 2};
+constexpr LogField kConnSeconds{26, 2};
+constexpr LogField kFee{30, 4};
+
+// The log, open for reading from start-up to the end of the run.
+extern pc98::crt::FILE* log_stream;
+
+// Looks in the directory named by TELFEE, then the current directory, then
+// the program's own directory (from program_path, the first command-line
+// word), and keeps the first that opens. Without a log it writes the message
+// and ends the program with status 1.
+void open_call_log(const char* program_path);
+
+// The path tried in each place; false when the place gives none (TELFEE not
+// set, or a path longer than the 130-byte buffer holds).
+bool telfee_dir_path(char (&path)[130]);
+bool program_dir_path(const char* program_path, char (&path)[130]);
+
+// Reads the field of record `record` into text (width bytes at most, then a
+// NUL). False when the field begins beyond the end of the log; a field cut
+// short by the end keeps the bytes that are there.
+bool read_log_field(long record, LogField field, char* text);
+
+// Forget the stream (the machine reset has closed it), for tests.
+void call_log_reset();
