@@ -1,14 +1,11 @@
 // Edition P (rukosa98p): 20 yen a minute; writes the summary file for the host program.
 #include "editions/edition.h"
 
-namespace {
-// The summary file is not written yet: this step does nothing for now.
-void summary_step() {}
-}  // namespace
+#include "app/summary_file.h"
 
 const Edition edition = {
     20,
-    summary_step,
+    export_summary,
     "PIKO-3,4,5 Ver 1.31",
     280,
     "Assertion failed: flag == 0, file P4-131C, line 1112\n",
