@@ -1,1 +1,66 @@
-// Headless front end (placeholder).
+// The headless front end: scripted keys typed only when the program waits,
+// screen dumps between them, and the console echoed in UTF-8.
+#include "host/headless.h"
+
+#include <utility>
+
+#include "host/screen_dump.h"
+#include "pc98/bios.h"
+
+namespace host {
+
+HeadlessFrontEnd::HeadlessFrontEnd(std::string program_name, std::vector<KeyStep> steps,
+                                   std::FILE* out, std::FILE* err)
+    : program_name_(std::move(program_name)),
+      steps_(steps.begin(), steps.end()),
+      out_(out),
+      err_(err) {}
+
+bool HeadlessFrontEnd::start(std::string&) { return true; }
+
+void HeadlessFrontEnd::stop() {
+  write(1, echo_[0].finish());
+  write(2, echo_[1].finish());
+}
+
+void HeadlessFrontEnd::warn(const std::string& message) {
+  std::fprintf(err_, "%s: %s\n", program_name_.c_str(), message.c_str());
+  std::fflush(err_);
+}
+
+void HeadlessFrontEnd::wait_for_key() {
+  while (!steps_.empty() && steps_.front().kind != KeyStep::Kind::key) {
+    const KeyStep dump = std::move(steps_.front());
+    steps_.pop_front();
+    const bool written = dump.kind == KeyStep::Kind::screen_text
+                             ? write_screen_text_file(dump.path)
+                             : write_screen_png_file(dump.path);
+    if (!written) warn("cannot write " + dump.path);
+  }
+  if (steps_.empty()) {
+    warn("the key script ran out while the program waits for a key");
+    throw pc98::ProgramEnd{kKeysRanOutStatus, true};
+  }
+  const KeyStep key = steps_.front();
+  steps_.pop_front();
+  pc98::keyboard_push(key.code, key.shift);
+}
+
+void HeadlessFrontEnd::console_output(int handle, const char* bytes, size_t n) {
+  if (handle != 1 && handle != 2) return;
+  write(handle, echo_[handle - 1].feed(std::string_view(bytes, n)));
+}
+
+void HeadlessFrontEnd::write(int handle, const std::string& utf8) {
+  if (utf8.empty()) return;
+  std::FILE* f = handle == 2 ? err_ : out_;
+  std::fwrite(utf8.data(), 1, utf8.size(), f);
+  std::fflush(f);
+}
+
+std::unique_ptr<HostFrontEnd> make_headless_front_end(const FrontEndSettings& settings) {
+  return std::make_unique<HeadlessFrontEnd>(settings.program_name, settings.keys, settings.out,
+                                            settings.err);
+}
+
+}  // namespace host

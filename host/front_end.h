@@ -1,0 +1,39 @@
+// The host side of a front end: a pc98::FrontEnd that takes the display when a
+// run starts and gives it back when the run ends, and how main makes one.
+#pragma once
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/key_script.h"
+#include "host/options.h"
+#include "pc98/machine.h"
+
+namespace host {
+
+class HostFrontEnd : public pc98::FrontEnd {
+ public:
+  // Take over the display; the machine is already reset and configured.
+  // False, with one line in error, when the display cannot be had.
+  virtual bool start(std::string& error) = 0;
+  // Give the display back as it was found. Called on every way a run ends,
+  // normal or not; safe to call twice.
+  virtual void stop() = 0;
+};
+
+// What main hands every front end it makes.
+struct FrontEndSettings {
+  std::string program_name;          // for messages: "rukosa98" or "rukosa98p"
+  const HostOptions* options = nullptr;
+  std::vector<KeyStep> keys;         // the scripted keys, in order
+  std::FILE* out = stdout;           // the host's standard output and error
+  std::FILE* err = stderr;
+};
+
+std::unique_ptr<HostFrontEnd> make_headless_front_end(const FrontEndSettings& settings);
+// Null while that front end is not built into this program.
+std::unique_ptr<HostFrontEnd> make_tty_front_end(const FrontEndSettings& settings);
+std::unique_ptr<HostFrontEnd> make_window_front_end(const FrontEndSettings& settings);
+
+}  // namespace host

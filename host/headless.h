@@ -1,0 +1,46 @@
+// The headless front end: no display; keys come from a script and are typed
+// one at a time as the program waits; the console is echoed to the host.
+#pragma once
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host/console_echo.h"
+#include "host/front_end.h"
+#include "host/key_script.h"
+
+namespace host {
+
+// Exit status of a run whose key script ran out while the program waited.
+constexpr int kKeysRanOutStatus = 125;
+
+class HeadlessFrontEnd : public HostFrontEnd {
+ public:
+  HeadlessFrontEnd(std::string program_name, std::vector<KeyStep> steps,
+                   std::FILE* out, std::FILE* err);
+
+  bool start(std::string& error) override;
+  void stop() override;  // the end of the console echo
+
+  // Takes the dumps due before the next key, then types that key. With no
+  // key left, says so on the host's standard error and ends the run (125).
+  void wait_for_key() override;
+  // Handle 1 to the host's standard output, 2 to its standard error, in
+  // UTF-8 with the colour sequences.
+  void console_output(int handle, const char* bytes, size_t n) override;
+
+  size_t steps_left() const { return steps_.size(); }
+
+ private:
+  void write(int handle, const std::string& utf8);
+  void warn(const std::string& message);
+
+  std::string program_name_;
+  std::deque<KeyStep> steps_;
+  std::FILE* out_;
+  std::FILE* err_;
+  ConsoleEcho echo_[2];  // handles 1 and 2
+};
+
+}  // namespace host

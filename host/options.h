@@ -1,0 +1,51 @@
+// The host options: what comes before a bare "--" and starts with "--";
+// every other word belongs to the program's command line.
+#pragma once
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pc98/crt.h"
+#include "pc98/machine.h"
+
+namespace host {
+
+enum class Display { automatic, headless, tty, window };
+
+// Where the keys of a key script come from, in command-line order.
+struct KeySource {
+  bool from_file = false;
+  std::string text;  // the script itself, or the host file that holds it
+};
+
+struct HostOptions {
+  Display display = Display::automatic;
+  std::vector<KeySource> keys;
+  std::optional<pc98::crt::LocalTime> date;  // a fixed local clock
+  pc98::MachineConfig machine;
+  std::vector<std::pair<char, std::string>> drives;  // letter, host directory
+  std::string transcript;   // host files written at the end; empty: none
+  std::string screen_text;
+  std::string snapshot;
+  std::vector<std::string> program_words;  // the program's arguments
+};
+
+struct ParsedCommandLine {
+  enum class Action { run, help, version, error };
+  Action action = Action::run;
+  HostOptions options;
+  std::string error;  // one line naming the bad option
+};
+
+// words: the command line without the host program's own path. --help and
+// --version act at once, as they are met.
+ParsedCommandLine parse_command_line(const std::vector<std::string>& words);
+
+// "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM:SS", a real date of 1980 to 2099.
+std::optional<pc98::crt::LocalTime> parse_date(const std::string& text);
+
+std::string usage_text(const std::string& program_name);
+std::string version_text(const std::string& program_name, const std::string& version);
+
+}  // namespace host

@@ -1,0 +1,172 @@
+// The host's run: parse the options, build the machine, attach the front end,
+// call the program entry, give the display back and write the end files.
+#include "host/run.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/front_end.h"
+#include "host/headless.h"
+#include "host/key_script.h"
+#include "host/options.h"
+#include "host/screen_dump.h"
+#include "pc98/crt.h"
+#include "pc98/dos_path.h"
+#include "pc98/machine.h"
+
+namespace host {
+namespace {
+
+constexpr int kHostErrorStatus = 2;
+constexpr int kAbnormalStatus = 3;
+
+bool read_file(const std::string& path, std::string& text) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return !f.bad();
+}
+
+// The path the program was started under. Started through PATH (no "/" in
+// argv[0]) it is the executable's own path, as DOS hands a program its full
+// path, so that the log beside the program is found.
+std::string program_path(const char* argv0) {
+  const std::string given = argv0 != nullptr ? argv0 : "";
+  if (given.find('/') != std::string::npos) return given;
+  char buffer[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return given;
+  return std::string(buffer, static_cast<size_t>(n));
+}
+
+// Gives the display back however the run is left.
+struct StopOnLeave {
+  HostFrontEnd* front_end;
+  ~StopOnLeave() {
+    pc98::attach_front_end(nullptr);
+    if (front_end != nullptr) front_end->stop();
+  }
+};
+
+}  // namespace
+
+int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry entry,
+              HostStreams streams) {
+  const std::string name = identity.program_name;
+  auto say = [&](const std::string& line) {
+    std::fprintf(streams.err, "%s: %s\n", name.c_str(), line.c_str());
+  };
+
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+  const ParsedCommandLine parsed = parse_command_line(words);
+  switch (parsed.action) {
+    case ParsedCommandLine::Action::help:
+      std::fputs(usage_text(name).c_str(), streams.out);
+      return 0;
+    case ParsedCommandLine::Action::version:
+      std::fputs(version_text(name, identity.version).c_str(), streams.out);
+      return 0;
+    case ParsedCommandLine::Action::error:
+      say(parsed.error);
+      std::fputs(usage_text(name).c_str(), streams.err);
+      return kHostErrorStatus;
+    case ParsedCommandLine::Action::run:
+      break;
+  }
+  const HostOptions& options = parsed.options;
+
+  FrontEndSettings settings;
+  settings.program_name = name;
+  settings.options = &options;
+  settings.out = streams.out;
+  settings.err = streams.err;
+  for (const KeySource& source : options.keys) {
+    std::string script = source.text;
+    if (source.from_file && !read_file(source.text, script)) {
+      say("cannot read the key file " + source.text);
+      return kHostErrorStatus;
+    }
+    std::string error;
+    if (!parse_key_script(script, settings.keys, error)) {
+      say(error);
+      return kHostErrorStatus;
+    }
+  }
+
+  std::unique_ptr<HostFrontEnd> front_end;
+  switch (options.display) {
+    case Display::automatic:
+      if (::isatty(0) && ::isatty(1)) front_end = make_tty_front_end(settings);
+      if (!front_end) front_end = make_headless_front_end(settings);
+      break;
+    case Display::headless:
+      front_end = make_headless_front_end(settings);
+      break;
+    case Display::tty:
+    case Display::window:
+      front_end = options.display == Display::tty ? make_tty_front_end(settings)
+                                                  : make_window_front_end(settings);
+      if (!front_end) {
+        say(std::string("the ") + (options.display == Display::tty ? "tty" : "window") +
+            " display is not built yet");
+        return kHostErrorStatus;
+      }
+      break;
+  }
+
+  pc98::machine_reset(options.machine);
+  for (const auto& [letter, dir] : options.drives) pc98::map_drive(letter, dir);
+  if (options.date) pc98::crt::set_fixed_clock(*options.date);
+
+  std::vector<std::string> program_words;
+  program_words.push_back(program_path(argc > 0 ? argv[0] : nullptr));
+  program_words.insert(program_words.end(), options.program_words.begin(),
+                       options.program_words.end());
+  std::vector<char*> program_argv;
+  for (std::string& w : program_words) program_argv.push_back(w.data());
+  program_argv.push_back(nullptr);
+
+  int status = 0;
+  std::string late_message;  // said after the display is given back
+  {
+    std::string error;
+    if (!front_end->start(error)) {
+      front_end->stop();
+      say(error);
+      return kHostErrorStatus;
+    }
+    StopOnLeave leave{front_end.get()};
+    pc98::attach_front_end(front_end.get());
+    try {
+      status = entry(static_cast<int>(program_words.size()), program_argv.data());
+    } catch (const pc98::ProgramEnd& end) {
+      status = end.status;
+    } catch (const std::exception& e) {
+      late_message = std::string("the program ended abnormally: ") + e.what();
+      status = kAbnormalStatus;
+    }
+  }
+  if (!late_message.empty()) say(late_message);
+
+  if (!options.screen_text.empty() && !write_screen_text_file(options.screen_text))
+    say("cannot write " + options.screen_text);
+  if (!options.snapshot.empty() && !write_screen_png_file(options.snapshot))
+    say("cannot write " + options.snapshot);
+  if (!options.transcript.empty() &&
+      !write_bytes_file(options.transcript, pc98::crt::transcript()))
+    say("cannot write " + options.transcript);
+  std::fflush(streams.out);
+  std::fflush(streams.err);
+  return status;
+}
+
+}  // namespace host

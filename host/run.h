@@ -1,0 +1,27 @@
+// One run of the program under the host: options, machine, front end, the
+// program entry, and the files written at the end.
+#pragma once
+#include <cstdio>
+
+namespace host {
+
+struct HostIdentity {
+  const char* program_name;  // "rukosa98" or "rukosa98p"
+  const char* version;
+};
+
+// The program: its command line in (argv[0] the program path), its exit
+// status out, or an end through pc98::ProgramEnd.
+using ProgramEntry = int (*)(int argc, char** argv);
+
+struct HostStreams {
+  std::FILE* out = stdout;
+  std::FILE* err = stderr;
+};
+
+// The whole process: returns its exit status (the program's; 2 for a host
+// error found before the program starts; 125 when scripted keys run out).
+int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry entry,
+              HostStreams streams = HostStreams{});
+
+}  // namespace host
