@@ -1,44 +1,536 @@
-// C runtime (placeholder).
+// The program's C runtime: buffered file streams on DOS paths, the console
+// streams, formatted output, environment, local time, rand, heap and exit.
 #include "pc98/crt.h"
 
-#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc98/dos.h"
+#include "pc98/dos_path.h"
 #include "pc98/machine.h"
 
 namespace pc98::crt {
-struct FILE {};
-FILE* out() { static FILE f; return &f; }
-FILE* err() { static FILE f; return &f; }
-FILE* fopen(const char*, const char*) { return nullptr; }
-int fclose(FILE*) { return 0; }
-int fseek(FILE*, long, int) { return -1; }
-long ftell(FILE*) { return -1; }
-size_t fread(void*, size_t, size_t, FILE*) { return 0; }
-size_t fwrite(const void*, size_t, size_t, FILE*) { return 0; }
-char* fgets(char*, int, FILE*) { return nullptr; }
-int fgetc(FILE*) { return -1; }
-int fputc(int c, FILE*) { return c; }
-int fputs(const char*, FILE*) { return 0; }
-int fflush(FILE*) { return 0; }
-int feof(FILE*) { return 1; }
-int ferror(FILE*) { return 0; }
-int fprintf(FILE*, const char*, ...) { return 0; }
-int vfprintf(FILE*, const char*, va_list) { return 0; }
-int printf(const char*, ...) { return 0; }
-int rename(const char*, const char*) { return -1; }
-int remove(const char*) { return -1; }
-const char* getenv(const char* n) { return std::getenv(n); }
-int32_t time() { return 0; }
-LocalTime localtime_now() { return LocalTime{1996, 1, 1, 0, 0, 0}; }
-void set_fixed_clock(const LocalTime&) {}
-void use_host_clock() {}
-int rand() { return 0; }
-void srand(unsigned) {}
-void* malloc(size_t n) { return std::malloc(n); }
-void free(void* p) { std::free(p); }
-void set_malloc_failure_after(int) {}
-void exit(int status) { throw ProgramEnd{status, false}; }
-void assertion_failed(const char*) { throw ProgramEnd{3, true}; }
-const std::string& transcript() { static std::string t; return t; }
-void crt_reset() {}
+
+// One stream. Files keep a read cache (a window of the file's bytes) and a
+// pending-write run; both address the file by raw byte offset, so positioned
+// reads inside the cached window cost no system call.
+struct FILE {
+  bool console = false;    // DOS handle 1 or 2
+  int handle = -1;         // the DOS handle (console) or the host descriptor
+  bool text = true;
+  bool can_read = false;
+  bool can_write = false;
+  bool append = false;
+  bool eof = false;
+  bool error = false;
+  int64_t pos = 0;         // raw offset of the next read or write
+  std::vector<char> cache;
+  int64_t cache_off = 0;   // file offset of cache[0]
+  size_t cache_len = 0;    // valid bytes in the cache
+  std::string pending;     // bytes written but not yet on the host file
+  int64_t pending_off = 0; // file offset of pending[0]
+};
+
+namespace {
+
+constexpr size_t kStreamBuffer = 64 * 1024;
+constexpr int64_t kCacheAlign = 512;
+
+struct Runtime {
+  FILE out;
+  FILE err;
+  std::vector<std::unique_ptr<FILE>> files;
+  std::string transcript;
+  std::optional<LocalTime> fixed_clock;
+  uint32_t seed = 1;
+  int malloc_left = -1;  // successful allocations left; -1 unlimited
+};
+
+Runtime& rt() {
+  static Runtime r = [] {
+    Runtime x;
+    x.out.console = true;
+    x.out.handle = 1;
+    x.out.can_write = true;
+    x.err.console = true;
+    x.err.handle = 2;
+    x.err.can_write = true;
+    return x;
+  }();
+  return r;
+}
+
+// Text-mode line ends as the console device and DOS files hold them.
+std::string to_crlf(const char* bytes, size_t n) {
+  std::string s;
+  s.reserve(n + 8);
+  for (size_t i = 0; i < n; ++i) {
+    if (bytes[i] == '\n') s.push_back('\r');
+    s.push_back(bytes[i]);
+  }
+  return s;
+}
+
+void console_emit(FILE* f, const char* bytes, size_t n) {
+  if (n == 0) return;
+  record_console_output(f->handle, bytes, n);
+  const std::string device = to_crlf(bytes, n);
+  dos_console_write(device.data(), device.size());
+}
+
+bool flush_pending(FILE* f) {
+  size_t done = 0;
+  while (done < f->pending.size()) {
+    const ssize_t w = ::pwrite(f->handle, f->pending.data() + done, f->pending.size() - done,
+                               static_cast<off_t>(f->pending_off + static_cast<int64_t>(done)));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      f->error = true;
+      break;
+    }
+    done += static_cast<size_t>(w);
+  }
+  f->pending.clear();
+  return !f->error;
+}
+
+bool file_size(FILE* f, int64_t& size) {
+  struct stat st {};
+  if (::fstat(f->handle, &st) != 0) return false;
+  size = static_cast<int64_t>(st.st_size);
+  return true;
+}
+
+// Load the cache with the file's bytes around f->pos. False at end of file.
+bool refill(FILE* f) {
+  if (!f->pending.empty()) flush_pending(f);
+  if (f->cache.empty()) f->cache.resize(kStreamBuffer);
+  const int64_t start = f->pos - f->pos % kCacheAlign;
+  size_t got = 0;
+  while (got < kStreamBuffer) {
+    const ssize_t r = ::pread(f->handle, f->cache.data() + got, kStreamBuffer - got,
+                              static_cast<off_t>(start + static_cast<int64_t>(got)));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      f->error = true;
+      break;
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  f->cache_off = start;
+  f->cache_len = got;
+  return f->pos < start + static_cast<int64_t>(got);
+}
+
+// The cached bytes from f->pos on (refilling when needed); 0 at end of file.
+size_t available(FILE* f, const char*& at) {
+  if (!f->pending.empty()) flush_pending(f);
+  int64_t rel = f->pos - f->cache_off;
+  if (rel < 0 || rel >= static_cast<int64_t>(f->cache_len)) {
+    if (!refill(f)) {
+      f->eof = true;
+      return 0;
+    }
+    rel = f->pos - f->cache_off;
+  }
+  at = f->cache.data() + rel;
+  return f->cache_len - static_cast<size_t>(rel);
+}
+
+// One byte as the stream reads it (CR dropped in text mode), or EOF.
+int read_byte(FILE* f) {
+  for (;;) {
+    const char* at = nullptr;
+    if (available(f, at) == 0) return EOF;
+    const auto c = static_cast<unsigned char>(*at);
+    ++f->pos;
+    if (f->text && c == '\r') continue;
+    return c;
+  }
+}
+
+bool readable(FILE* f) {
+  if (f == nullptr) return false;
+  if (f->console || !f->can_read) {
+    f->error = true;
+    return false;
+  }
+  return true;
+}
+
+// Put raw bytes at the stream's position (or the end, in append mode).
+bool put_raw(FILE* f, const char* bytes, size_t n) {
+  if (n == 0) return true;
+  if (f->append && f->pending.empty()) {
+    int64_t size = 0;
+    if (!file_size(f, size)) {
+      f->error = true;
+      return false;
+    }
+    f->pos = size;
+  }
+  if (!f->pending.empty() &&
+      f->pos != f->pending_off + static_cast<int64_t>(f->pending.size())) {
+    flush_pending(f);
+  }
+  if (f->pending.empty()) f->pending_off = f->pos;
+  f->pending.append(bytes, n);
+  f->pos += static_cast<int64_t>(n);
+  f->cache_len = 0;  // the cached window may no longer match the file
+  if (f->pending.size() >= kStreamBuffer) flush_pending(f);
+  return !f->error;
+}
+
+// Write bytes as the program formatted them.
+bool put(FILE* f, const char* bytes, size_t n) {
+  if (f == nullptr) return false;
+  if (!f->can_write) {
+    f->error = true;
+    return false;
+  }
+  if (f->console) {
+    console_emit(f, bytes, n);
+    return true;
+  }
+  if (!f->text) return put_raw(f, bytes, n);
+  const std::string s = to_crlf(bytes, n);
+  return put_raw(f, s.data(), s.size());
+}
+
+struct OpenMode {
+  bool read = false, write = false, append = false, create = false, truncate = false;
+  bool text = true;
+};
+
+std::optional<OpenMode> parse_mode(const char* mode) {
+  if (mode == nullptr) return std::nullopt;
+  OpenMode m;
+  switch (mode[0]) {
+    case 'r':
+      m.read = true;
+      break;
+    case 'w':
+      m.write = m.create = m.truncate = true;
+      break;
+    case 'a':
+      m.write = m.create = m.append = true;
+      break;
+    default:
+      return std::nullopt;
+  }
+  for (const char* p = mode + 1; *p != '\0'; ++p) {
+    if (*p == '+') {
+      m.read = m.write = true;
+    } else if (*p == 'b') {
+      m.text = false;
+    } else if (*p == 't') {
+      m.text = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return m;
+}
+
+int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2 ? 1 : 0;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+}  // namespace
+
+void record_console_output(int handle, const char* bytes, size_t n) {
+  if (n == 0) return;
+  rt().transcript.append(bytes, n);
+  if (FrontEnd* fe = front_end()) fe->console_output(handle, bytes, n);
+}
+
+FILE* out() { return &rt().out; }
+FILE* err() { return &rt().err; }
+
+FILE* fopen(const char* dos_path, const char* mode) {
+  if (dos_path == nullptr) return nullptr;
+  const std::optional<OpenMode> m = parse_mode(mode);
+  if (!m) return nullptr;
+  const std::optional<std::string> host = resolve_dos_path(dos_path);
+  if (!host) return nullptr;
+  int flags = O_CLOEXEC;
+  flags |= m->read && m->write ? O_RDWR : (m->write ? O_WRONLY : O_RDONLY);
+  if (m->create) flags |= O_CREAT;
+  if (m->truncate) flags |= O_TRUNC;
+  const int fd = ::open(host->c_str(), flags, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  auto f = std::make_unique<FILE>();
+  f->handle = fd;
+  f->text = m->text;
+  f->can_read = m->read;
+  f->can_write = m->write;
+  f->append = m->append;
+  if (m->append) f->pos = static_cast<int64_t>(st.st_size);
+  FILE* raw = f.get();
+  rt().files.push_back(std::move(f));
+  return raw;
+}
+
+int fclose(FILE* stream) {
+  if (stream == nullptr) return EOF;
+  if (stream->console) return 0;  // the console stays open for the run
+  auto& files = rt().files;
+  auto it = std::find_if(files.begin(), files.end(),
+                         [stream](const std::unique_ptr<FILE>& p) { return p.get() == stream; });
+  if (it == files.end()) return EOF;
+  if (!stream->pending.empty()) flush_pending(stream);
+  const bool failed = stream->error;
+  const bool close_failed = ::close(stream->handle) != 0;
+  files.erase(it);
+  return failed || close_failed ? EOF : 0;
+}
+
+int fseek(FILE* stream, long offset, int whence) {
+  if (stream == nullptr || stream->console) return -1;
+  int64_t base = 0;
+  switch (whence) {
+    case SEEK_SET:
+      break;
+    case SEEK_CUR:
+      base = stream->pos;
+      break;
+    case SEEK_END:
+      if (!stream->pending.empty()) flush_pending(stream);
+      if (!file_size(stream, base)) return -1;
+      break;
+    default:
+      return -1;
+  }
+  const int64_t target = base + static_cast<int64_t>(offset);
+  if (target < 0) return -1;
+  stream->pos = target;
+  stream->eof = false;
+  return 0;
+}
+
+long ftell(FILE* stream) {
+  if (stream == nullptr || stream->console) return -1;
+  return static_cast<long>(stream->pos);
+}
+
+size_t fread(void* buffer, size_t size, size_t count, FILE* stream) {
+  if (size == 0 || count == 0 || !readable(stream)) return 0;
+  const size_t want = size * count;
+  auto* dst = static_cast<char*>(buffer);
+  size_t got = 0;
+  while (got < want) {
+    const char* at = nullptr;
+    const size_t have = available(stream, at);
+    if (have == 0) break;
+    const size_t take = std::min(have, want - got);
+    if (!stream->text) {
+      std::memcpy(dst + got, at, take);
+      got += take;
+      stream->pos += static_cast<int64_t>(take);
+      continue;
+    }
+    size_t used = 0;
+    while (used < have && got < want) {
+      const char c = at[used++];
+      if (c != '\r') dst[got++] = c;
+    }
+    stream->pos += static_cast<int64_t>(used);
+  }
+  return got / size;
+}
+
+size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream) {
+  if (size == 0 || count == 0) return 0;
+  return put(stream, static_cast<const char*>(buffer), size * count) ? count : 0;
+}
+
+char* fgets(char* buffer, int size, FILE* stream) {
+  if (buffer == nullptr || size <= 0 || !readable(stream)) return nullptr;
+  int n = 0;
+  while (n < size - 1) {
+    const int c = read_byte(stream);
+    if (c == EOF) break;
+    buffer[n++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  if (n == 0 && size > 1) return nullptr;
+  buffer[n] = '\0';
+  return buffer;
+}
+
+int fgetc(FILE* stream) {
+  if (!readable(stream)) return EOF;
+  return read_byte(stream);
+}
+
+int fputc(int ch, FILE* stream) {
+  const char c = static_cast<char>(ch);
+  return put(stream, &c, 1) ? static_cast<unsigned char>(c) : EOF;
+}
+
+int fputs(const char* text, FILE* stream) {
+  if (text == nullptr) return EOF;
+  return put(stream, text, std::strlen(text)) ? 0 : EOF;
+}
+
+int fflush(FILE* stream) {
+  if (stream == nullptr) {
+    int result = 0;
+    for (auto& f : rt().files) {
+      if (fflush(f.get()) != 0) result = EOF;
+    }
+    return result;
+  }
+  if (stream->console) return 0;
+  if (!stream->pending.empty()) flush_pending(stream);
+  return stream->error ? EOF : 0;
+}
+
+int feof(FILE* stream) { return stream != nullptr && stream->eof ? 1 : 0; }
+int ferror(FILE* stream) { return stream != nullptr && stream->error ? 1 : 0; }
+
+int vfprintf(FILE* stream, const char* format, va_list args) {
+  if (stream == nullptr || format == nullptr) return -1;
+  char small[512];
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(small, sizeof small, format, args);
+  if (n < 0) {
+    va_end(again);
+    return -1;
+  }
+  std::string big;
+  const char* text = small;
+  if (static_cast<size_t>(n) >= sizeof small) {
+    big.resize(static_cast<size_t>(n) + 1);
+    std::vsnprintf(big.data(), big.size(), format, again);
+    text = big.data();
+  }
+  va_end(again);
+  return put(stream, text, static_cast<size_t>(n)) ? n : -1;
+}
+
+int fprintf(FILE* stream, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int n = vfprintf(stream, format, args);
+  va_end(args);
+  return n;
+}
+
+int printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int n = vfprintf(out(), format, args);
+  va_end(args);
+  return n;
+}
+
+int rename(const char* from, const char* to) {
+  if (from == nullptr || to == nullptr) return -1;
+  const std::optional<std::string> a = resolve_dos_path(from);
+  const std::optional<std::string> b = resolve_dos_path(to);
+  if (!a || !b) return -1;
+  return ::rename(a->c_str(), b->c_str()) == 0 ? 0 : -1;
+}
+
+int remove(const char* dos_path) {
+  if (dos_path == nullptr) return -1;
+  const std::optional<std::string> p = resolve_dos_path(dos_path);
+  if (!p) return -1;
+  return ::unlink(p->c_str()) == 0 ? 0 : -1;
+}
+
+const char* getenv(const char* name) { return name == nullptr ? nullptr : std::getenv(name); }
+
+int32_t time() {
+  int64_t seconds = 0;
+  if (const auto& fixed = rt().fixed_clock) {
+    seconds = days_from_civil(fixed->year, fixed->month, fixed->day) * 86400 +
+              fixed->hour * 3600 + fixed->minute * 60 + fixed->second;
+  } else {
+    seconds = static_cast<int64_t>(std::time(nullptr));
+  }
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(seconds)));
+}
+
+LocalTime localtime_now() {
+  if (const auto& fixed = rt().fixed_clock) return *fixed;
+  const std::time_t now = std::time(nullptr);
+  std::tm tm {};
+  ::localtime_r(&now, &tm);
+  return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                   tm.tm_hour,        tm.tm_min,     tm.tm_sec};
+}
+
+void set_fixed_clock(const LocalTime& t) { rt().fixed_clock = t; }
+void use_host_clock() { rt().fixed_clock.reset(); }
+
+int rand() {
+  uint32_t& seed = rt().seed;
+  seed = seed * 22695477u + 1u;
+  return static_cast<int>((seed >> 16) & 0x7FFFu);
+}
+
+void srand(unsigned seed) { rt().seed = seed; }
+
+void* malloc(size_t bytes) {
+  int& left = rt().malloc_left;
+  if (left == 0) return nullptr;
+  if (left > 0) --left;
+  return std::malloc(bytes == 0 ? 1 : bytes);
+}
+
+void free(void* block) { std::free(block); }
+
+void set_malloc_failure_after(int successful_calls) {
+  rt().malloc_left = successful_calls < 0 ? -1 : successful_calls;
+}
+
+void exit(int status) {
+  fflush(nullptr);
+  throw ProgramEnd{status, false};
+}
+
+void assertion_failed(const char* text) {
+  fputs(text, err());
+  throw ProgramEnd{3, true};
+}
+
+const std::string& transcript() { return rt().transcript; }
+
+void crt_reset() {
+  Runtime& r = rt();
+  while (!r.files.empty()) fclose(r.files.back().get());
+  r.out.error = r.out.eof = false;
+  r.err.error = r.err.eof = false;
+  r.transcript.clear();
+  r.fixed_clock.reset();
+  r.seed = 1;
+  r.malloc_left = -1;
+}
+
 }  // namespace pc98::crt

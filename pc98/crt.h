@@ -64,6 +64,11 @@ void set_malloc_failure_after(int successful_calls);  // -1: never fail
 // formatted (line ends are single 0Ah bytes).
 const std::string& transcript();
 
+// Bytes written to DOS handle 1 or 2 by any path (the streams above or the
+// DOS write functions): into the transcript and to the front end, as given.
+// The caller then hands them to the console device.
+void record_console_output(int handle, const char* bytes, size_t n);
+
 // Machine reset: close the files, clear the transcript, host clock, reseed.
 void crt_reset();
 
