@@ -1,0 +1,58 @@
+// Decimal conversion: blanks, sign, digits, the first other character, wrap.
+#include "app/decimal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+struct Case {
+  const char* text;
+  int32_t value32;
+  int16_t value16;
+};
+
+TEST(DecimalValue, Table) {
+  const Case cases[] = {
+      {"", 0, 0},
+      {"  ", 0, 0},
+      {"  40", 40, 40},
+      {" 9", 9, 9},
+      {"09", 9, 9},
+      {"\t\t 12x", 12, 12},
+      {"+7", 7, 7},
+      {"-13", -13, -13},
+      {"- 5", 0, 0},        // the sign must touch the digits
+      {"+-5", 0, 0},        // one sign only
+      {"1 2", 1, 1},        // ends at the first other character
+      {"\n5", 0, 0},        // only blanks and tabs are skipped
+      {"abc", 0, 0},
+      {"12:45", 12, 12},
+      {"32767", 32767, 32767},
+      {"32768", 32768, -32768},
+      {"65539", 65539, 3},
+      {"-65537", -65537, -1},
+      {"2147483647", 2147483647, -1},
+      {"2147483648", INT32_MIN, 0},        // wraps as a 32-bit conversion
+      {"4294967297", 1, 1},
+      {"-2147483648", INT32_MIN, 0},
+      {"99999999999999999999", static_cast<int32_t>(1661992959u), static_cast<int16_t>(0xFFFF)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decimal_value(c.text), c.value32) << '"' << c.text << '"';
+    EXPECT_EQ(decimal_value16(c.text), c.value16) << '"' << c.text << '"';
+  }
+}
+
+TEST(DecimalValue, LengthLimitsTheField) {
+  const std::string line = "1996/03/10 08:15:20 00:12:45   40";
+  EXPECT_EQ(decimal_value16(line.data() + 5, 2), 3);
+  EXPECT_EQ(decimal_value(line.data() + 30, 4), 40);
+  EXPECT_EQ(decimal_value("1234", 2), 12);
+  EXPECT_EQ(decimal_value("12\0" "34", 5), 12);  // a NUL ends it earlier
+  EXPECT_EQ(decimal_value("  ", 0), 0);
+}
+
+}  // namespace

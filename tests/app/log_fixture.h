@@ -1,0 +1,64 @@
+// Small call logs for the aggregation and entry tests: records built from
+// their fields, written to a scratch directory and opened as the log.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/call_log.h"
+#include "app/random.h"
+#include "app/stats.h"
+#include "pc98/crt.h"
+#include "pc98/machine.h"
+
+namespace log_fixture {
+
+// One 56-byte record: "YYYY/MM/DD HH:00:00 hh:mm:ss  FFFF", blanks to 54
+// bytes, CR LF. Month, day and hour are written as given (two characters).
+inline std::string record(const char* month, const char* day, const char* hour,
+                          const char* conn, int fee, int year = 1996) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d/%.2s/%.2s %.2s:00:00 %.8s  %4d", year, month,
+                day, hour, conn, fee);
+  std::string r = text;
+  r.resize(54, ' ');
+  return r + "\r\n";
+}
+
+// A scratch directory of its own for each test.
+inline std::filesystem::path scratch_dir() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  for (char& c : name)
+    if (c == '/') c = '_';
+  const auto dir = std::filesystem::path(RUKOSA_BUILD_DIR) / "scratch-app" / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// Machine, program state and the random draws back to the start.
+inline void reset_program() {
+  pc98::machine_reset();
+  call_log_reset();
+  random_reset();
+  stats = MonthlyStats{};
+}
+
+// Writes the log and opens it as the program's log stream.
+inline void open_log(const std::string& bytes) {
+  const auto path = scratch_dir() / "TELFEE.TEL";
+  write_file(path, bytes);
+  log_stream = pc98::crt::fopen(path.c_str(), "r");
+  ASSERT_NE(log_stream, nullptr) << path;
+}
+
+}  // namespace log_fixture
