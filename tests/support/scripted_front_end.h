@@ -41,7 +41,7 @@ class ScriptedFrontEnd : public pc98::FrontEnd {
   std::string output_;
 };
 
-// Reset the machine and run body, turning a ProgramEnd into its status.
+// Run body, turning a ProgramEnd into its status (the caller resets the machine).
 // Returns -1 when body returned normally with no end.
 int run_to_end(const std::function<void()>& body);
 
