@@ -27,8 +27,16 @@ KeyboardState& kb() {
   return s;
 }
 
-uint16_t head() { return peekw(0, kKeyHead); }
-uint16_t tail() { return peekw(0, kKeyTail); }
+// A pointer the program left outside the ring (or between two slots) is
+// taken as the ring's start, so that no key is read or stored elsewhere.
+uint16_t ring_pointer(uint16_t p) {
+  if (p < kKeyBufferStart || p >= kKeyBufferEnd || ((p - kKeyBufferStart) & 1) != 0) {
+    return kKeyBufferStart;
+  }
+  return p;
+}
+uint16_t head() { return ring_pointer(peekw(0, kKeyHead)); }
+uint16_t tail() { return ring_pointer(peekw(0, kKeyTail)); }
 uint8_t count() { return peekb(0, kKeyCount); }
 
 uint16_t next_slot(uint16_t p) {

@@ -1,14 +1,303 @@
-// Character sets (placeholder).
+// Character sets: Shift-JIS <-> JIS X 0208 arithmetic, Shift-JIS <-> UTF-8
+// through iconv (CP932), and the machine's own one-byte and one-cell tables.
 #include "pc98/charset.h"
 
+#include <iconv.h>
+#include <locale.h>
+#include <wchar.h>
+
+#include <array>
+#include <cerrno>
+#include <mutex>
+
 namespace pc98 {
+namespace {
+
+bool is_trail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+// Lead bytes 81h-9Fh and E0h-FCh as 0..59; trail bytes 40h-FCh as 0..188.
+constexpr int kLeads = 60;
+constexpr int kTrails = 0xFC - 0x40 + 1;
+int lead_index(uint8_t b) { return b <= 0x9F ? b - 0x81 : b - 0xE0 + 31; }
+uint8_t lead_at(int i) { return static_cast<uint8_t>(i < 31 ? 0x81 + i : 0xE0 + i - 31); }
+
+// Decode one character of CP932 bytes to a code point through iconv; 0 when
+// iconv does not take them.
+char32_t iconv_decode(iconv_t cd, const char* bytes, size_t n) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char in_buf[4] = {};
+  for (size_t i = 0; i < n; ++i) in_buf[i] = bytes[i];
+  unsigned char out_buf[8] = {};
+  char* in = in_buf;
+  size_t in_left = n;
+  char* out = reinterpret_cast<char*>(out_buf);
+  size_t out_left = sizeof out_buf;
+  if (iconv(cd, &in, &in_left, &out, &out_left) == static_cast<size_t>(-1)) return 0;
+  if (in_left != 0 || sizeof out_buf - out_left != 4) return 0;  // exactly one character
+  return static_cast<char32_t>(out_buf[0] | (out_buf[1] << 8) | (out_buf[2] << 16) |
+                               (static_cast<uint32_t>(out_buf[3]) << 24));
+}
+
+// Every Shift-JIS pair decoded once, so that streaming text and per-cell
+// look-ups need no iconv call.
+struct PairTable {
+  std::array<char32_t, kLeads * kTrails> to_unicode{};
+  PairTable() {
+    iconv_t cd = iconv_open("UTF-32LE", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return;  // no CP932: every pair is '?'
+    for (int li = 0; li < kLeads; ++li) {
+      for (int t = 0x40; t <= 0xFC; ++t) {
+        if (t == 0x7F) continue;
+        const char pair[2] = {static_cast<char>(lead_at(li)), static_cast<char>(t)};
+        to_unicode[li * kTrails + (t - 0x40)] = iconv_decode(cd, pair, 2);
+      }
+    }
+    iconv_close(cd);
+  }
+};
+const PairTable& pairs() {
+  static const PairTable table;
+  return table;
+}
+
+char32_t pair_to_unicode(uint8_t lead, uint8_t trail) {
+  if (!sjis_is_lead(lead) || !is_trail(trail)) return 0;
+  return pairs().to_unicode[lead_index(lead) * kTrails + (trail - 0x40)];
+}
+
+void append_utf8(std::string& out, char32_t ch) {
+  if (ch < 0x80) {
+    out.push_back(static_cast<char>(ch));
+  } else if (ch < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
+    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+  } else if (ch < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (ch >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((ch >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+  }
+}
+
+bool is_scalar(char32_t ch) { return ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF); }
+
+// One UTF-8 character at s[i]; advances i. Malformed, overlong or surrogate
+// sequences give 0xFFFFFFFF and advance one byte.
+constexpr char32_t kBadUtf8 = 0xFFFFFFFFu;
+char32_t next_utf8(const std::string& s, size_t& i) {
+  const auto b0 = static_cast<uint8_t>(s[i]);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  int len = 0;
+  char32_t ch = 0;
+  char32_t min = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    len = 2, ch = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3, ch = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4, ch = b0 & 0x07, min = 0x10000;
+  } else {
+    ++i;
+    return kBadUtf8;
+  }
+  if (i + len > s.size()) {
+    ++i;
+    return kBadUtf8;
+  }
+  for (int k = 1; k < len; ++k) {
+    const auto b = static_cast<uint8_t>(s[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return kBadUtf8;
+    }
+    ch = (ch << 6) | (b & 0x3F);
+  }
+  if (ch < min || !is_scalar(ch)) {
+    ++i;
+    return kBadUtf8;
+  }
+  i += len;
+  return ch;
+}
+
+// The one-byte graphic characters of the text screen, 80h-9Fh and E0h-FFh.
+constexpr char32_t kGraphics80[32] = {
+    0x2581, 0x2582, 0x2583, 0x2584, 0x2585, 0x2586, 0x2587, 0x2588,  // lower blocks
+    0x258F, 0x258E, 0x258D, 0x258C, 0x258B, 0x258A, 0x2589,          // left blocks
+    0x253C, 0x2534, 0x252C, 0x2524, 0x251C,                          // ┼ ┴ ┬ ┤ ├
+    0x2594, 0x2500, 0x2502, 0x2595,                                  // ▔ ─ │ ▕
+    0x250C, 0x2510, 0x2514, 0x2518,                                  // ┌ ┐ └ ┘
+    0x256D, 0x256E, 0x2570, 0x256F,                                  // ╭ ╮ ╰ ╯
+};
+constexpr char32_t kGraphicsE0[32] = {
+    0x2550, 0x255E, 0x256A, 0x2561,  // ═ ╞ ╪ ╡
+    0x25E2, 0x25E3, 0x25E5, 0x25E4,  // ◢ ◣ ◥ ◤
+    0x2660, 0x2665, 0x2666, 0x2663,  // ♠ ♥ ♦ ♣
+    0x25CF, 0x25CB,                  // ● ○
+    0x2571, 0x2572, 0x2573,          // ╱ ╲ ╳
+    0x5186, 0x5E74, 0x6708, 0x65E5, 0x6642, 0x5206, 0x79D2,  // 円 年 月 日 時 分 秒
+    0, 0, 0, 0,
+    0xFF3C,  // ＼
+    0, 0, 0,
+};
+
+// Terminal widths are glibc's for C.UTF-8, taken through a locale object of
+// our own so that the process locale is never touched.
+int terminal_width(char32_t ch) {
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  if (utf8 == static_cast<locale_t>(0)) {
+    // No C.UTF-8: the East Asian Wide and Fullwidth ranges that matter here.
+    const bool wide = (ch >= 0x1100 && ch <= 0x115F) || (ch >= 0x2E80 && ch <= 0x303E) ||
+                      (ch >= 0x3041 && ch <= 0xA4CF) || (ch >= 0xAC00 && ch <= 0xD7A3) ||
+                      (ch >= 0xF900 && ch <= 0xFAFF) || (ch >= 0xFE30 && ch <= 0xFE4F) ||
+                      (ch >= 0xFF00 && ch <= 0xFF60) || (ch >= 0xFFE0 && ch <= 0xFFE6) ||
+                      (ch >= 0x20000 && ch <= 0x3FFFD);
+    return wide ? 2 : 1;
+  }
+  const locale_t previous = uselocale(utf8);
+  const int w = wcwidth(static_cast<wchar_t>(ch));
+  uselocale(previous);
+  return w;
+}
+
+}  // namespace
+
 bool sjis_is_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-uint16_t sjis_pair_to_jis_code(uint16_t) { return 0; }
-uint16_t jis_to_sjis_pair(uint16_t) { return 0; }
-char32_t onebyte_to_unicode(uint8_t c) { return c; }
-char32_t jis_to_unicode(uint16_t) { return 0; }
-bool unicode_is_wide(char32_t) { return false; }
-std::string sjis_to_utf8(const std::string& s) { return s; }
-std::string utf8_to_sjis(const std::string& s) { return s; }
-std::string unicode_to_utf8(char32_t) { return {}; }
+
+uint16_t sjis_pair_to_jis_code(uint16_t sjis) {
+  const auto s1 = static_cast<uint8_t>(sjis >> 8);
+  auto s2 = static_cast<uint8_t>(sjis & 0xFF);
+  if (!sjis_is_lead(s1) || !is_trail(s2)) return 0;
+  int j1 = (s1 <= 0x9F ? (s1 - 0x71) : (s1 - 0xB1)) * 2 + 1;
+  if (s2 >= 0x7F) --s2;
+  int j2;
+  if (s2 >= 0x9E) {
+    j2 = s2 - 0x7D;
+    ++j1;
+  } else {
+    j2 = s2 - 0x1F;
+  }
+  if (j1 > 0x7E) return 0;  // user-defined and vendor areas have no JIS code
+  return static_cast<uint16_t>((j1 << 8) | j2);
+}
+
+uint16_t jis_to_sjis_pair(uint16_t jis) {
+  const int j1 = jis >> 8;
+  const int j2 = jis & 0xFF;
+  if (j1 < 0x21 || j1 > 0x7E || j2 < 0x21 || j2 > 0x7E) return 0;
+  const int s1 = (j1 + 1) / 2 + (j1 <= 0x5E ? 0x70 : 0xB0);
+  int s2;
+  if (j1 & 1) {
+    s2 = j2 + (j2 >= 0x60 ? 0x20 : 0x1F);
+  } else {
+    s2 = j2 + 0x7E;
+  }
+  return static_cast<uint16_t>((s1 << 8) | s2);
+}
+
+char32_t onebyte_to_unicode(uint8_t code) {
+  if (code == 0x5C) return 0x00A5;  // the yen sign, as JIS X 0201 has it
+  if (code >= 0x20 && code <= 0x7E) return code;
+  if (code >= 0xA1 && code <= 0xDF) return 0xFF61 + (code - 0xA1);
+  if (code >= 0x80 && code <= 0x9F) return kGraphics80[code - 0x80];
+  if (code >= 0xE0) return kGraphicsE0[code - 0xE0];
+  return 0;  // control codes, 7Fh and A0h show nothing
+}
+
+char32_t jis_to_unicode(uint16_t jis) {
+  const int row = jis >> 8;
+  const int cell = jis & 0xFF;
+  switch (row) {
+    case 0x29:  // one-cell ASCII
+      return (cell >= 0x21 && cell <= 0x7E) ? static_cast<char32_t>(cell) : 0;
+    case 0x2A:  // one-cell half-width katakana
+      return (cell >= 0x21 && cell <= 0x5F) ? 0xFF61 + (cell - 0x21) : 0;
+    case 0x2B:  // one-cell line pieces in box-drawing order
+      return (cell >= 0x24 && cell <= 0x6F) ? 0x2500 + (cell - 0x24) : 0;
+    default:
+      break;
+  }
+  const uint16_t sjis = jis_to_sjis_pair(jis);
+  if (sjis == 0) return 0;
+  return pair_to_unicode(static_cast<uint8_t>(sjis >> 8), static_cast<uint8_t>(sjis & 0xFF));
+}
+
+bool unicode_is_wide(char32_t ch) { return terminal_width(ch) == 2; }
+
+std::string sjis_to_utf8(const std::string& sjis) {
+  std::string out;
+  out.reserve(sjis.size() + sjis.size() / 2);
+  const size_t n = sjis.size();
+  for (size_t i = 0; i < n; ++i) {
+    const auto b = static_cast<uint8_t>(sjis[i]);
+    if (b < 0x80) {
+      out.push_back(static_cast<char>(b));
+    } else if (b >= 0xA1 && b <= 0xDF) {
+      append_utf8(out, 0xFF61 + (b - 0xA1));
+    } else if (sjis_is_lead(b) && i + 1 < n && is_trail(static_cast<uint8_t>(sjis[i + 1]))) {
+      const char32_t ch = pair_to_unicode(b, static_cast<uint8_t>(sjis[i + 1]));
+      if (ch != 0) {
+        append_utf8(out, ch);
+      } else {
+        out.push_back('?');
+      }
+      ++i;
+    } else {
+      // A lone lead byte (its next byte is read again on its own), 80h, A0h, FDh-FFh.
+      out.push_back('?');
+    }
+  }
+  return out;
+}
+
+std::string utf8_to_sjis(const std::string& utf8) {
+  static std::mutex lock;
+  static const iconv_t cd = iconv_open("CP932", "UTF-32LE");
+  std::string out;
+  out.reserve(utf8.size());
+  std::lock_guard<std::mutex> guard(lock);
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const char32_t ch = next_utf8(utf8, i);
+    if (ch < 0x80) {
+      out.push_back(static_cast<char>(ch));
+      continue;
+    }
+    if (ch == kBadUtf8 || cd == reinterpret_cast<iconv_t>(-1)) {
+      out.push_back('?');
+      continue;
+    }
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char in_buf[4] = {static_cast<char>(ch & 0xFF), static_cast<char>((ch >> 8) & 0xFF),
+                      static_cast<char>((ch >> 16) & 0xFF), static_cast<char>(ch >> 24)};
+    char out_buf[8];
+    char* in = in_buf;
+    size_t in_left = 4;
+    char* o = out_buf;
+    size_t out_left = sizeof out_buf;
+    if (iconv(cd, &in, &in_left, &o, &out_left) == static_cast<size_t>(-1) ||
+        o == out_buf) {
+      out.push_back('?');
+    } else {
+      out.append(out_buf, static_cast<size_t>(o - out_buf));
+    }
+  }
+  return out;
+}
+
+std::string unicode_to_utf8(char32_t ch) {
+  if (ch == 0) return {};
+  if (!is_scalar(ch)) return "?";
+  std::string out;
+  append_utf8(out, ch);
+  return out;
+}
+
 }  // namespace pc98
