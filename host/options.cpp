@@ -5,6 +5,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "host/key_map.h"
+
 namespace host {
 namespace {
 
@@ -75,6 +77,12 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
       return failed("bad host option " + word + ": " + why);
     };
 
+    if (name == "--no-graphics" || name == "--tall-dots") {
+      if (has_value) return bad("it takes no value");
+      if (name == "--no-graphics") o.graphics_in_terminal = false;
+      else o.tall_dots = true;
+      continue;
+    }
     if (name == "--help" || name == "--version" || name == "--function-key-row") {
       if (has_value) return bad("it takes no value");
       if (name == "--help") {
@@ -90,7 +98,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
     }
     if (name != "--display" && name != "--keys" && name != "--keys-file" &&
         name != "--date" && name != "--rows" && name != "--drive" &&
-        name != "--transcript" && name != "--screen-text" && name != "--snapshot") {
+        name != "--transcript" && name != "--screen-text" && name != "--snapshot" &&
+        name != "--scale") {
       return failed("unknown host option: " + word);
     }
     if (!has_value) return bad("it needs a value after =");
@@ -123,6 +132,10 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
       const std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
       const char upper = letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter;
       o.drives.emplace_back(upper, ec ? dir : absolute.string());
+    } else if (name == "--scale") {
+      if (value.size() != 1 || value[0] < '1' || value[0] > '8')
+        return bad("the scale is a whole factor from 1 to 8");
+      o.window_scale = value[0] - '0';
     } else if (name == "--transcript") {
       o.transcript = value;
     } else if (name == "--screen-text") {
@@ -149,12 +162,18 @@ std::string usage_text(const std::string& program_name) {
          "                                 standard error, written at the end\n"
          "  --screen-text=FILE             the text screen as UTF-8 at the end\n"
          "  --snapshot=FILE                the screen as a PNG at the end\n"
+         "  --no-graphics                  tty: no braille graphics behind the text\n"
+         "  --scale=N                      window: dots N times as large (1-8; default:\n"
+         "                                 the largest that fits the display)\n"
+         "  --tall-dots                    window: the PC-98's taller dots (640 x 480)\n"
          "  --help, --version\n"
          "Key tokens: a printable character; RET ESC UP DOWN LEFT RIGHT HELP BS DEL INS\n"
          "TAB SPACE HOME; C-x types x with CTRL held; one Japanese character types its\n"
          "Shift-JIS bytes; text:FILE and snap:FILE write the screen (UTF-8 text, PNG)\n"
          "when the program next waits for a key. When the keys run out while the\n"
-         "program waits for one, the run ends with exit status 125.\n";
+         "program waits for one, the run ends with exit status 125 (with tty and\n"
+         "window the keys are typed first and the person types on).\n" +
+         key_mapping_text();
 }
 
 std::string version_text(const std::string& program_name, const std::string& version) {

@@ -28,6 +28,9 @@ struct HostOptions {
   std::string transcript;   // host files written at the end; empty: none
   std::string screen_text;
   std::string snapshot;
+  bool graphics_in_terminal = true;  // --no-graphics turns the braille plane off
+  int window_scale = 0;              // --scale=N; 0: the largest that fits
+  bool tall_dots = false;            // --tall-dots: 640 x 400 shown as 640 x 480
   std::vector<std::string> program_words;  // the program's arguments
 };
 

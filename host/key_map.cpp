@@ -1,0 +1,185 @@
+// The host keyboard as PC-98 keys: named keys, control codes, typed text.
+#include "host/key_map.h"
+
+#include <cstring>
+
+#include "pc98/bios.h"
+#include "pc98/charset.h"
+
+namespace host {
+namespace {
+
+// The symbols that the PC-98 keyboard gives only with SHIFT held.
+constexpr const char kShiftedSymbols[] = "!\"#$%&'()=~|`{+*}<>?";
+
+Pc98Key printable_key(uint8_t c) {
+  const bool upper = c >= 'A' && c <= 'Z';
+  const bool shifted = c != 0 && std::strchr(kShiftedSymbols, c) != nullptr;
+  return Pc98Key{pc98::key_code_for_char(c), upper || shifted ? pc98::kShiftShift : uint8_t{0}};
+}
+
+uint8_t held(bool shift, bool ctrl) {
+  return static_cast<uint8_t>((shift ? pc98::kShiftShift : 0) | (ctrl ? pc98::kShiftCtrl : 0));
+}
+
+void append_utf8(char32_t ch, std::string& out) {
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x110000) {
+    out += static_cast<char>(0xF0 | (ch >> 18));
+    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+}
+
+// The length of the UTF-8 character that starts with lead, 0 when lead
+// cannot start one.
+size_t utf8_length(uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// The Shift-JIS bytes of one non-ASCII character: a half-width kana byte or
+// a lead byte with its trail byte; empty when it has none.
+std::string sjis_of(std::string_view utf8) {
+  const std::string sjis = pc98::utf8_to_sjis(std::string(utf8));
+  if (sjis.size() == 1) {
+    const auto b = static_cast<uint8_t>(sjis[0]);
+    if (b >= 0xA1 && b <= 0xDF) return sjis;
+  } else if (sjis.size() == 2 && pc98::sjis_is_lead(static_cast<uint8_t>(sjis[0]))) {
+    return sjis;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<Pc98Key> map_named_key(NamedKey key, bool shift, bool ctrl) {
+  namespace k = pc98::key;
+  uint16_t code = 0;
+  switch (key) {
+    case NamedKey::up: code = k::kUp; break;
+    case NamedKey::down: code = k::kDown; break;
+    case NamedKey::left: code = k::kLeft; break;
+    case NamedKey::right: code = k::kRight; break;
+    case NamedKey::home: code = k::kHome; break;
+    case NamedKey::end: code = k::kHelp; break;
+    case NamedKey::page_up: code = k::kRollDown; break;
+    case NamedKey::page_down: code = k::kRollUp; break;
+    case NamedKey::insert: code = k::kIns; break;
+    case NamedKey::del: code = k::kDel; break;
+    case NamedKey::backspace: code = k::kBackspace; break;
+    case NamedKey::tab: code = k::kTab; break;
+    case NamedKey::enter: code = k::kReturn; break;
+    case NamedKey::escape: code = k::kEsc; break;
+    case NamedKey::f1: code = k::kHelp; break;
+    case NamedKey::f11:
+    case NamedKey::f12:
+      return std::nullopt;
+    default: {
+      // F2-F10 are the PC-98's f.2-f.10 (scan codes 63h-6Bh).
+      const int n = static_cast<int>(key) - static_cast<int>(NamedKey::f1);
+      code = static_cast<uint16_t>((0x62 + n) << 8);
+      break;
+    }
+  }
+  return Pc98Key{code, held(shift, ctrl)};
+}
+
+std::optional<Pc98Key> map_ctrl_char(char c) {
+  const auto u = static_cast<uint8_t>(c);
+  const bool letter = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
+  if (!letter && (u == 0 || std::strchr("@[\\]^_", u) == nullptr)) return std::nullopt;
+  const auto control = static_cast<uint8_t>(u & 0x1F);
+  return Pc98Key{pc98::key_code_for_char(control), pc98::kShiftCtrl};
+}
+
+std::vector<Pc98Key> map_terminal_char(char32_t ch) {
+  switch (ch) {
+    case 0x08:
+    case 0x7F:
+      return {*map_named_key(NamedKey::backspace)};
+    case 0x09:
+      return {*map_named_key(NamedKey::tab)};
+    case 0x0A:
+    case 0x0D:
+      return {*map_named_key(NamedKey::enter)};
+    case 0x1B:
+      return {*map_named_key(NamedKey::escape)};
+    default:
+      break;
+  }
+  if (ch < 0x20) {
+    // CTRL with the key whose character is ch + 40h (A-Z, @ [ \ ] ^ _).
+    return {*map_ctrl_char(static_cast<char>(ch | 0x40))};
+  }
+  std::string utf8;
+  append_utf8(ch, utf8);
+  return map_text(utf8);
+}
+
+std::vector<Pc98Key> map_text(std::string_view utf8) {
+  std::vector<Pc98Key> keys;
+  size_t at = 0;
+  while (at < utf8.size()) {
+    const auto lead = static_cast<uint8_t>(utf8[at]);
+    size_t length = utf8_length(lead);
+    if (length == 0 || at + length > utf8.size()) {
+      ++at;  // a stray byte is not a character
+      continue;
+    }
+    bool whole = true;
+    for (size_t i = 1; i < length; ++i) {
+      const auto b = static_cast<uint8_t>(utf8[at + i]);
+      if (b < 0x80 || b > 0xBF) whole = false;
+    }
+    if (!whole) {
+      ++at;
+      continue;
+    }
+    if (length == 1) {
+      if (lead >= 0x20 && lead <= 0x7E) keys.push_back(printable_key(lead));
+    } else {
+      for (unsigned char b : sjis_of(utf8.substr(at, length)))
+        keys.push_back(Pc98Key{pc98::key_code_for_char(b), 0});
+    }
+    at += length;
+  }
+  return keys;
+}
+
+std::string key_mapping_text() {
+  return
+      "Keys (terminal and window):\n"
+      "  Up Down Left Right    the PC-98 cursor keys (with Shift or Ctrl held too)\n"
+      "  Return, keypad Enter  RETURN\n"
+      "  Escape                ESC\n"
+      "  Backspace             BS\n"
+      "  Tab                   TAB\n"
+      "  Insert, Delete        INS, DEL\n"
+      "  Home                  HOME/CLR\n"
+      "  F1, End               HELP\n"
+      "  F2-F10                f.2-f.10\n"
+      "  Page Down, Page Up    ROLL UP, ROLL DOWN\n"
+      "  Ctrl+letter           the letter with CTRL held (Ctrl+A, Ctrl+D, Ctrl+F,\n"
+      "                        Ctrl+S, Ctrl+Y edit a line), also Ctrl+@ [ \\ ] ^ _\n"
+      "  any other character   typed as text: UTF-8 reaches the program as\n"
+      "                        Shift-JIS, one key a byte\n"
+      "  F12 (window)          save the screen as rukosa-NNN.png in the current\n"
+      "                        directory\n"
+      "  Ctrl+C (terminal), closing the window\n"
+      "                        end the program at once (exit status 130)\n";
+}
+
+}  // namespace host
