@@ -1,0 +1,32 @@
+// Running a built program as a separate process for whole-program tests:
+// its own current directory and environment, standard input from /dev/null,
+// standard output and error captured.
+#pragma once
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+struct ProcessResult {
+  int status = -1;   // exit status, or 128 + signal number
+  std::string out;   // standard output
+  std::string err;   // standard error
+};
+
+struct ProcessSpec {
+  std::string binary;                // the file executed
+  std::string argv0;                 // the path it is started under
+  std::vector<std::string> args;     // the words after it
+  std::string cwd;
+  // TELFEE is taken out of the inherited environment; these are put in.
+  std::vector<std::pair<std::string, std::string>> env;
+};
+
+ProcessResult run_process(const ProcessSpec& spec, const std::string& capture_dir);
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+
+}  // namespace e2e

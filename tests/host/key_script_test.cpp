@@ -1,0 +1,123 @@
+// Key scripts: tokens to PC-98 keys and shift states, dumps, unknown tokens.
+#include "host/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pc98/bios.h"
+
+namespace {
+
+using host::KeyStep;
+
+KeyStep key(uint16_t code, uint8_t shift = 0) {
+  KeyStep s;
+  s.code = code;
+  s.shift = shift;
+  return s;
+}
+
+struct TokenCase {
+  const char* token;
+  uint16_t code;
+  uint8_t shift;
+};
+
+TEST(KeyToken, OneKeyTokens) {
+  const uint8_t S = pc98::kShiftShift, C = pc98::kShiftCtrl;
+  const TokenCase cases[] = {
+      {"RET", 0x1C0D, 0},   {"ESC", 0x001B, 0},   {"UP", 0x3A00, 0},    {"DOWN", 0x3D00, 0},
+      {"LEFT", 0x3B00, 0},  {"RIGHT", 0x3C00, 0}, {"HELP", 0x3F00, 0},  {"BS", 0x0E08, 0},
+      {"DEL", 0x3900, 0},   {"INS", 0x3800, 0},   {"TAB", 0x0F09, 0},   {"SPACE", 0x3420, 0},
+      {"HOME", 0x3E00, 0},  {"ret", 0x1C0D, 0},
+      // Letters and digits with the scan codes of their keys.
+      {"a", 0x1D61, 0},     {"A", 0x1D41, S},     {"q", 0x1071, 0},     {"m", 0x2F6D, 0},
+      {"1", 0x0131, 0},     {"9", 0x0939, 0},     {"0", 0x0A30, 0},
+      // CTRL: the control character with the letter's scan code.
+      {"C-a", 0x1D01, C},   {"C-A", 0x1D01, C},   {"C-y", 0x1519, C},   {"C-s", 0x1E13, C},
+      {"C-[", 0x001B, C},
+  };
+  for (const TokenCase& c : cases) {
+    const auto steps = host::parse_key_token(c.token);
+    ASSERT_TRUE(steps.has_value()) << c.token;
+    ASSERT_EQ(steps->size(), 1u) << c.token;
+    EXPECT_EQ((*steps)[0], key(c.code, c.shift)) << c.token;
+  }
+}
+
+TEST(KeyToken, ShiftedSymbolsHoldShift) {
+  for (const char* token : {"!", "\"", "#", "$", "%", "&", "'", "(", ")", "=", "~", "|", "{",
+                            "}", "+", "*", "<", ">", "?"}) {
+    const auto steps = host::parse_key_token(token);
+    ASSERT_TRUE(steps.has_value()) << token;
+    ASSERT_EQ(steps->size(), 1u);
+    EXPECT_EQ((*steps)[0].code & 0xFF, static_cast<uint8_t>(token[0])) << token;
+    EXPECT_EQ((*steps)[0].shift, pc98::kShiftShift) << token;
+  }
+  for (const char* token : {"-", "^", "@", "[", ";", ":", "]", ",", ".", "/", "z"}) {
+    const auto steps = host::parse_key_token(token);
+    ASSERT_TRUE(steps.has_value()) << token;
+    EXPECT_EQ((*steps)[0].code & 0xFF, static_cast<uint8_t>(token[0])) << token;
+    EXPECT_EQ((*steps)[0].shift, 0) << token;
+  }
+}
+
+TEST(KeyToken, JapaneseCharacterTypesItsShiftJisBytes) {
+  // あ is 82A0h, ３ (full-width three) 8252h, half-width ｱ the one byte B1h.
+  const auto a = host::parse_key_token(reinterpret_cast<const char*>(u8"あ"));
+  ASSERT_TRUE(a.has_value());
+  EXPECT_EQ(*a, (std::vector<KeyStep>{key(0x0082), key(0x00A0)}));
+  const auto three = host::parse_key_token(reinterpret_cast<const char*>(u8"３"));
+  ASSERT_TRUE(three.has_value());
+  EXPECT_EQ(*three, (std::vector<KeyStep>{key(0x0082), key(0x0052)}));
+  const auto kana = host::parse_key_token(reinterpret_cast<const char*>(u8"ｱ"));
+  ASSERT_TRUE(kana.has_value());
+  EXPECT_EQ(*kana, (std::vector<KeyStep>{key(0x00B1)}));
+}
+
+TEST(KeyToken, Dumps) {
+  const auto text = host::parse_key_token("text:out/menu.txt");
+  ASSERT_TRUE(text.has_value());
+  ASSERT_EQ(text->size(), 1u);
+  EXPECT_EQ((*text)[0].kind, KeyStep::Kind::screen_text);
+  EXPECT_EQ((*text)[0].path, "out/menu.txt");
+  const auto snap = host::parse_key_token("snap:a:b.png");
+  ASSERT_TRUE(snap.has_value());
+  EXPECT_EQ((*snap)[0].kind, KeyStep::Kind::screen_png);
+  EXPECT_EQ((*snap)[0].path, "a:b.png");
+}
+
+TEST(KeyToken, UnknownTokens) {
+  for (const char* token :
+       {"abc", "RETURN", "C-", "C-1", "C-ab", "text:", "snap:", "F1", "\x7f", "\xff\xfe",
+        "\xe3\x81", reinterpret_cast<const char*>(u8"あい"),
+        reinterpret_cast<const char*>(u8"😀")}) {
+    EXPECT_FALSE(host::parse_key_token(token).has_value()) << token;
+  }
+}
+
+TEST(KeyScript, TokensSeparatedByBlanksTabsAndLineEnds) {
+  std::vector<KeyStep> steps;
+  std::string error;
+  ASSERT_TRUE(host::parse_key_script("  9 RET\ttext:x.txt\r\n\nESC  ", steps, error)) << error;
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_EQ(steps[0], key(0x0939));
+  EXPECT_EQ(steps[1], key(0x1C0D));
+  EXPECT_EQ(steps[2].kind, KeyStep::Kind::screen_text);
+  EXPECT_EQ(steps[3], key(0x001B));
+
+  std::vector<KeyStep> none;
+  EXPECT_TRUE(host::parse_key_script(" \n ", none, error));
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(KeyScript, UnknownTokenIsNamed) {
+  std::vector<KeyStep> steps;
+  std::string error;
+  EXPECT_FALSE(host::parse_key_script("RET ENTER ESC", steps, error));
+  EXPECT_NE(error.find("ENTER"), std::string::npos) << error;
+}
+
+}  // namespace

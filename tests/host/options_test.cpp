@@ -1,0 +1,165 @@
+// Host options: which words are the host's, their values, and the errors.
+#include "host/options.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using host::Display;
+using host::ParsedCommandLine;
+using Words = std::vector<std::string>;
+
+ParsedCommandLine parse(const Words& words) { return host::parse_command_line(words); }
+
+TEST(HostOptions, NoWordsRunWithDefaults) {
+  const ParsedCommandLine p = parse({});
+  ASSERT_EQ(p.action, ParsedCommandLine::Action::run);
+  EXPECT_EQ(p.options.display, Display::automatic);
+  EXPECT_EQ(p.options.machine.text_rows, 25);
+  EXPECT_FALSE(p.options.machine.function_key_row);
+  EXPECT_FALSE(p.options.date.has_value());
+  EXPECT_TRUE(p.options.program_words.empty());
+  EXPECT_TRUE(p.options.keys.empty());
+}
+
+TEST(HostOptions, EveryOptionTakesItsValue) {
+  const ParsedCommandLine p =
+      parse({"--display=headless", "--rows=20", "--function-key-row", "--keys=1 RET",
+             "--keys-file=more.keys", "--keys=ESC", "--date=1996-03-10T08:15:20",
+             "--transcript=t.bin", "--screen-text=s.txt", "--snapshot=s.png", "3"});
+  ASSERT_EQ(p.action, ParsedCommandLine::Action::run) << p.error;
+  const host::HostOptions& o = p.options;
+  EXPECT_EQ(o.display, Display::headless);
+  EXPECT_EQ(o.machine.text_rows, 20);
+  EXPECT_TRUE(o.machine.function_key_row);
+  ASSERT_EQ(o.keys.size(), 3u);  // in command-line order
+  EXPECT_FALSE(o.keys[0].from_file);
+  EXPECT_EQ(o.keys[0].text, "1 RET");
+  EXPECT_TRUE(o.keys[1].from_file);
+  EXPECT_EQ(o.keys[1].text, "more.keys");
+  EXPECT_EQ(o.keys[2].text, "ESC");
+  ASSERT_TRUE(o.date.has_value());
+  EXPECT_EQ(o.date->year, 1996);
+  EXPECT_EQ(o.date->month, 3);
+  EXPECT_EQ(o.date->day, 10);
+  EXPECT_EQ(o.date->hour, 8);
+  EXPECT_EQ(o.date->minute, 15);
+  EXPECT_EQ(o.date->second, 20);
+  EXPECT_EQ(o.transcript, "t.bin");
+  EXPECT_EQ(o.screen_text, "s.txt");
+  EXPECT_EQ(o.snapshot, "s.png");
+  EXPECT_EQ(o.program_words, Words{"3"});
+}
+
+TEST(HostOptions, ProgramWords) {
+  struct Case {
+    Words words;
+    Words program;
+  };
+  const Case cases[] = {
+      {{"3", "4"}, {"3", "4"}},
+      {{"3", "--rows=20", "4"}, {"3", "4"}},       // host options may stand between
+      {{"-5"}, {"-5"}},                            // one dash is the program's
+      {{"-"}, {"-"}},
+      {{"--", "--rows=20"}, {"--rows=20"}},        // after a bare -- all is the program's
+      {{"--", "--"}, {"--"}},
+      {{"1", "--", "--help", "x"}, {"1", "--help", "x"}},
+      {{"--", ""}, {""}},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine p = parse(c.words);
+    ASSERT_EQ(p.action, ParsedCommandLine::Action::run) << p.error;
+    EXPECT_EQ(p.options.program_words, c.program);
+  }
+  EXPECT_EQ(parse({"--", "--rows=20"}).options.machine.text_rows, 25);
+}
+
+TEST(HostOptions, HelpAndVersionActAsMet) {
+  EXPECT_EQ(parse({"--help"}).action, ParsedCommandLine::Action::help);
+  EXPECT_EQ(parse({"--version"}).action, ParsedCommandLine::Action::version);
+  EXPECT_EQ(parse({"3", "--help", "--bogus"}).action, ParsedCommandLine::Action::help);
+  EXPECT_EQ(parse({"--bogus", "--help"}).action, ParsedCommandLine::Action::error);
+  EXPECT_EQ(parse({"--", "--help"}).action, ParsedCommandLine::Action::run);
+}
+
+TEST(HostOptions, BadOptionsAreNamed) {
+  for (const char* word :
+       {"--bogus", "--display=vga", "--display", "--rows=24", "--rows", "--rows=", "--date=",
+        "--date=1996-3-10", "--date=96-03-10", "--date=1996/03/10", "--date=1996-03-10 08:00:00",
+        "--date=1996-03-10T8:00:00", "--drive=A", "--drive=1:/tmp", "--drive=A:", "--drive=AB/tmp",
+        "--drive=A:/no/such/directory/here", "--help=yes", "--function-key-row=1",
+        "--transcript=", "--screen-text", "--snapshot=", "--keys-file=", "--keys"}) {
+    const ParsedCommandLine p = parse({"3", word});
+    EXPECT_EQ(p.action, ParsedCommandLine::Action::error) << word;
+    EXPECT_NE(p.error.find(word), std::string::npos) << p.error;
+    EXPECT_EQ(p.error.find('\n'), std::string::npos) << p.error;
+  }
+}
+
+TEST(HostOptions, EmptyKeyScriptIsAllowed) {
+  const ParsedCommandLine p = parse({"--keys="});
+  ASSERT_EQ(p.action, ParsedCommandLine::Action::run);
+  ASSERT_EQ(p.options.keys.size(), 1u);
+  EXPECT_EQ(p.options.keys[0].text, "");
+}
+
+TEST(HostOptions, Dates) {
+  struct Case {
+    const char* text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"1996-02-29", true},  {"1997-02-29", false}, {"2000-02-29", true},  {"2100-02-28", false},
+      {"1980-01-01", true},  {"1979-12-31", false}, {"2099-12-31", true},  {"1996-04-31", false},
+      {"1996-00-10", false}, {"1996-13-10", false}, {"1996-01-00", false}, {"1996-01-32", false},
+      {"1996-03-10T23:59:59", true}, {"1996-03-10T24:00:00", false},
+      {"1996-03-10T12:60:00", false}, {"1996-03-10T12:00:60", false},
+      {"1996-03-10T12:00", false}, {"1996-03-10X12:00:00", false}, {"1996-03-1a", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host::parse_date(c.text).has_value(), c.valid) << c.text;
+  const auto midnight = host::parse_date("1996-12-31");
+  ASSERT_TRUE(midnight.has_value());
+  EXPECT_EQ(midnight->hour, 0);
+  EXPECT_EQ(midnight->minute, 0);
+  EXPECT_EQ(midnight->second, 0);
+}
+
+TEST(HostOptions, DrivesMapToExistingDirectories) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/rukosa_opt_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  const ParsedCommandLine p = parse({"--drive=a:" + dir, "--drive=Q:" + dir + "/"});
+  ASSERT_EQ(p.action, ParsedCommandLine::Action::run) << p.error;
+  ASSERT_EQ(p.options.drives.size(), 2u);
+  EXPECT_EQ(p.options.drives[0].first, 'A');
+  EXPECT_TRUE(fs::equivalent(p.options.drives[0].second, dir));
+  EXPECT_EQ(p.options.drives[1].first, 'Q');
+  EXPECT_TRUE(fs::equivalent(p.options.drives[1].second, dir));
+
+  // A relative directory is kept as an absolute one, whatever happens later
+  // to the current directory.
+  const ParsedCommandLine rel = parse({"--drive=D:."});
+  ASSERT_EQ(rel.action, ParsedCommandLine::Action::run) << rel.error;
+  EXPECT_TRUE(fs::path(rel.options.drives[0].second).is_absolute());
+  EXPECT_TRUE(fs::equivalent(rel.options.drives[0].second, fs::current_path()));
+  fs::remove_all(dir);
+}
+
+TEST(HostOptions, UsageNamesTheProgramAndEveryOption) {
+  const std::string usage = host::usage_text("rukosa98p");
+  EXPECT_EQ(usage.rfind("usage: rukosa98p [HOST OPTIONS] [--] [MONTH]\n", 0), 0u);
+  for (const char* name : {"--display=", "--keys=", "--keys-file=", "--date=", "--rows=",
+                           "--function-key-row", "--drive=", "--transcript=", "--screen-text=",
+                           "--snapshot=", "--help", "--version"}) {
+    EXPECT_NE(usage.find(name), std::string::npos) << name;
+  }
+  EXPECT_EQ(host::version_text("rukosa98", "1.31"), "rukosa98 1.31\n");
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// A whole host run around a stand-in program: what the program is given,
+// how its end becomes the exit status, and the files written at the end.
+#include "host/run.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "pc98/bios.h"
+#include "pc98/cpu.h"
+#include "pc98/crt.h"
+#include "pc98/machine.h"
+
+namespace {
+
+namespace crt = pc98::crt;
+
+std::string contents(std::FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string s;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) s += static_cast<char>(c);
+  return s;
+}
+
+std::string file_contents(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+uint16_t read_key() {
+  pc98::Regs r;
+  pc98::int86(0x18, r);
+  return r.ax;
+}
+
+// What the stand-in programs saw.
+std::vector<std::string> g_seen_args;
+int g_calls = 0;
+
+int record_args(int argc, char** argv) {
+  ++g_calls;
+  g_seen_args.assign(argv, argv + argc);
+  return argv[argc] == nullptr ? 0 : 99;  // argv ends in a null, as C's does
+}
+int returns_five(int, char**) { return 5; }
+int exits_seven(int, char**) { throw pc98::ProgramEnd{7, false}; }
+int fails_assertion(int, char**) {
+  crt::fputs("Assertion failed: flag == 0, file X, line 1\n", crt::err());
+  throw pc98::ProgramEnd{3, true};
+}
+int throws_error(int, char**) { throw std::runtime_error("out of order"); }
+int reads_two_keys(int, char**) {
+  const uint16_t a = read_key(), b = read_key();
+  return a == 0x1D61 && b == 0x1C0D ? 0 : 1;
+}
+int waits_forever(int, char**) {
+  while (true) read_key();
+}
+int reports_clock_and_rows(int, char**) {
+  const crt::LocalTime t = crt::localtime_now();
+  return t.month * 10 + (pc98::last_text_row() - 18);  // month, then 0 to 6
+}
+int writes_console(int, char**) {
+  crt::printf("\x1b[31mその月のファイルはありません！\x1b[0m\n");
+  crt::fputs("E\n", crt::err());
+  return 1;
+}
+
+class HostRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    out_ = std::tmpfile();
+    err_ = std::tmpfile();
+    g_seen_args.clear();
+    g_calls = 0;
+    char pattern[] = "/tmp/rukosa_run_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::fclose(out_);
+    std::fclose(err_);
+    std::filesystem::remove_all(dir_);
+  }
+  int run(std::vector<std::string> words, host::ProgramEntry entry,
+          const char* argv0 = "/opt/tools/rukosa98") {
+    words.insert(words.begin(), argv0);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return host::host_main(static_cast<int>(words.size()), argv.data(),
+                           host::HostIdentity{"rukosa98", "1.31"}, entry,
+                           host::HostStreams{out_, err_});
+  }
+  std::FILE* out_ = nullptr;
+  std::FILE* err_ = nullptr;
+  std::string dir_;
+};
+
+TEST_F(HostRun, ProgramGetsItsPathAndOnlyItsOwnWords) {
+  EXPECT_EQ(run({"--display=headless", "3", "--rows=20", "--", "--x"}, record_args), 0);
+  EXPECT_EQ(g_seen_args, (std::vector<std::string>{"/opt/tools/rukosa98", "3", "--x"}));
+}
+
+TEST_F(HostRun, ProgramStartedThroughPathGetsItsExecutablesPath) {
+  EXPECT_EQ(run({"--display=headless"}, record_args, "rukosa98"), 0);
+  ASSERT_EQ(g_seen_args.size(), 1u);
+  EXPECT_TRUE(std::filesystem::path(g_seen_args[0]).is_absolute()) << g_seen_args[0];
+  EXPECT_TRUE(std::filesystem::equivalent(g_seen_args[0], "/proc/self/exe"));
+}
+
+TEST_F(HostRun, ExitStatusIsTheProgramsEnd) {
+  EXPECT_EQ(run({"--display=headless"}, returns_five), 5);
+  EXPECT_EQ(run({"--display=headless"}, exits_seven), 7);
+  EXPECT_EQ(run({"--display=headless"}, fails_assertion), 3);
+  EXPECT_EQ(run({"--display=headless"}, throws_error), 3);
+  EXPECT_NE(contents(err_).find("out of order"), std::string::npos);
+}
+
+TEST_F(HostRun, ScriptedKeysReachTheProgram) {
+  EXPECT_EQ(run({"--display=headless", "--keys=a", "--keys=RET"}, reads_two_keys), 0);
+  const std::string file = dir_ + "/keys";
+  std::ofstream(file) << "a\nRET\n";
+  EXPECT_EQ(run({"--display=headless", "--keys-file=" + file}, reads_two_keys), 0);
+}
+
+TEST_F(HostRun, KeysRunningOutEnd125AndTheEndFilesAreStillWritten) {
+  const std::string transcript = dir_ + "/t.bin", screen = dir_ + "/s.txt";
+  EXPECT_EQ(run({"--display=headless", "--keys=a RET", "--transcript=" + transcript,
+                 "--screen-text=" + screen},
+                waits_forever),
+            125);
+  EXPECT_TRUE(std::filesystem::exists(transcript));
+  EXPECT_TRUE(std::filesystem::exists(screen));
+  EXPECT_NE(contents(err_).find("rukosa98: "), std::string::npos);
+}
+
+TEST_F(HostRun, HostErrorsEndWith2BeforeTheProgramStarts) {
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"--bogus"}, {"--rows=30"}, {"--keys=RET NOKEY"},
+        {"--keys-file=" + dir_ + "/missing.keys"}, {"--date=1996-02-30"}}) {
+    EXPECT_EQ(run(words, record_args), 2) << words[0];
+  }
+  EXPECT_EQ(g_calls, 0);
+  const std::string said = contents(err_);
+  EXPECT_NE(said.find("--bogus"), std::string::npos);
+  EXPECT_NE(said.find("usage: rukosa98"), std::string::npos);
+  EXPECT_NE(said.find("NOKEY"), std::string::npos);
+  EXPECT_EQ(contents(out_), "");
+}
+
+TEST_F(HostRun, HelpAndVersionGoToStandardOutput) {
+  EXPECT_EQ(run({"--help"}, record_args), 0);
+  EXPECT_EQ(run({"--version"}, record_args), 0);
+  EXPECT_EQ(g_calls, 0);
+  const std::string said = contents(out_);
+  EXPECT_EQ(said.rfind("usage: rukosa98 ", 0), 0u);
+  EXPECT_NE(said.find("rukosa98 1.31\n"), std::string::npos);
+  EXPECT_EQ(contents(err_), "");
+}
+
+TEST_F(HostRun, ClockAndScreenRowsAreSet) {
+  EXPECT_EQ(run({"--display=headless", "--date=1996-03-10T08:15:20"}, reports_clock_and_rows),
+            36);  // March, last row 24
+  EXPECT_EQ(run({"--display=headless", "--date=1996-11-01", "--rows=20"}, reports_clock_and_rows),
+            111);  // November, last row 19
+  EXPECT_EQ(run({"--display=headless", "--date=1996-01-31", "--rows=20", "--function-key-row"},
+                reports_clock_and_rows),
+            10);  // January, last row 18
+}
+
+TEST_F(HostRun, TranscriptHoldsTheProgramsBytesAndTheHostGetsUtf8) {
+  const std::string transcript = dir_ + "/t.bin";
+  EXPECT_EQ(run({"--display=headless", "--transcript=" + transcript}, writes_console), 1);
+  EXPECT_EQ(file_contents(transcript), "\x1b[31mその月のファイルはありません！\x1b[0m\nE\n");
+  EXPECT_EQ(contents(out_),
+            reinterpret_cast<const char*>(u8"\x1b[31mその月のファイルはありません！\x1b[0m\n"));
+  EXPECT_EQ(contents(err_), "E\n");
+}
+
+}  // namespace
