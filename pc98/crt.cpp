@@ -337,9 +337,31 @@ long ftell(FILE* stream) {
 }
 
 size_t fread(void* buffer, size_t size, size_t count, FILE* stream) {
-  if (size == 0 || count == 0 || !readable(stream)) return 0;
-  const size_t want = size * count;
+  size_t want = 0;
+  if (size == 0 || count == 0 || __builtin_mul_overflow(size, count, &want)) return 0;
   auto* dst = static_cast<char*>(buffer);
+  // The usual case: a short field wholly inside the cached window.
+  if (stream != nullptr && stream->can_read && stream->pending.empty()) {
+    const int64_t rel = stream->pos - stream->cache_off;
+    if (rel >= 0 && static_cast<uint64_t>(rel) + want <= stream->cache_len) {
+      const char* src = stream->cache.data() + rel;
+      bool has_cr = false;
+      if (want <= 16) {
+        for (size_t i = 0; i < want; ++i) {
+          has_cr |= src[i] == '\r';
+          dst[i] = src[i];
+        }
+      } else {
+        has_cr = std::memchr(src, '\r', want) != nullptr;
+        std::memcpy(dst, src, want);
+      }
+      if (!stream->text || !has_cr) {
+        stream->pos += static_cast<int64_t>(want);
+        return count;
+      }
+    }
+  }
+  if (!readable(stream)) return 0;
   size_t got = 0;
   while (got < want) {
     const char* at = nullptr;
