@@ -206,6 +206,17 @@ TEST_P(Host, KeysRunningOutWhileTheProgramWaitsEnd125) {
   EXPECT_TRUE(fs::exists(transcript_path()));
 }
 
+TEST_P(Host, KeyScriptDumpsTheScreenWhileTheProgramWaits) {
+  put_log(cwd());
+  const std::string text = root_ + "/menu.txt", png = root_ + "/menu.png";
+  const e2e::ProcessResult r = run({"--keys=text:" + text + " snap:" + png + " ESC", "3"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string menu = e2e::read_file(text);
+  EXPECT_NE(menu.find(u8(u8"RUKOSA98 Ver1.31 (PC-9800 専用)")), std::string::npos) << menu;
+  EXPECT_NE(menu.find(u8(u8"選んでください")), std::string::npos) << menu;
+  EXPECT_EQ(e2e::read_file(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(EditionS, Host, ::testing::Values("rukosa98"));
 
 TEST(EditionP, WritesTheSummaryWhereTheConfigurationSays) {
