@@ -296,7 +296,8 @@ FILE* fopen(const char* dos_path, const char* mode) {
 
 int fclose(FILE* stream) {
   if (stream == nullptr) return EOF;
-  if (stream->console) return 0;  // the console stays open for the run
+  if (stream == out() || stream == err()) return 0;  // the console stays open for the run
+  // Found by address first, so that closing a stream twice is refused safely.
   auto& files = rt().files;
   auto it = std::find_if(files.begin(), files.end(),
                          [stream](const std::unique_ptr<FILE>& p) { return p.get() == stream; });

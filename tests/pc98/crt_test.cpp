@@ -447,6 +447,14 @@ TEST_F(CrtTest, NullStreamsAreRefused) {
   EXPECT_EQ(crt::fprintf(nullptr, "x"), -1);
   EXPECT_EQ(crt::fseek(nullptr, 0, SEEK_SET), -1);
   EXPECT_EQ(crt::fclose(nullptr), EOF);
+
+  crt::FILE* f = crt::fopen("A:\\TWICE.TXT", "w");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(crt::fclose(f), 0);
+  EXPECT_EQ(crt::fclose(f), EOF);
+  EXPECT_EQ(crt::fclose(crt::out()), 0);
+  crt::printf("still open");
+  EXPECT_EQ(crt::transcript(), "still open");
 }
 
 }  // namespace
