@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "host/screen_dump.h"
 #include "pc98/bios.h"
 #include "pc98/charset.h"
 
@@ -157,6 +158,25 @@ std::vector<Pc98Key> map_text(std::string_view utf8) {
     at += length;
   }
   return keys;
+}
+
+bool type_scripted_key(std::deque<KeyStep>& steps) {
+  while (!steps.empty()) {
+    const KeyStep step = steps.front();
+    steps.pop_front();
+    switch (step.kind) {
+      case KeyStep::Kind::screen_text:
+        write_screen_text_file(step.path);
+        break;
+      case KeyStep::Kind::screen_png:
+        write_screen_png_file(step.path);
+        break;
+      case KeyStep::Kind::key:
+        pc98::keyboard_push(step.code, step.shift);
+        return true;
+    }
+  }
+  return false;
 }
 
 std::string key_mapping_text() {

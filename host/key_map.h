@@ -2,10 +2,13 @@
 // the terminal and the window front ends, and the text that tells a person.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "host/key_script.h"
 
 namespace host {
 
@@ -41,6 +44,11 @@ std::vector<Pc98Key> map_text(std::string_view utf8);
 // A key pressed with CTRL held whose character is c (a letter or one of
 // @ [ \ ] ^ _): the control code with the key's scan code; nothing otherwise.
 std::optional<Pc98Key> map_ctrl_char(char c);
+
+// A key script typed before the person's own keys (--keys with tty or
+// window): takes the screen dumps due at this wait, then types the next
+// scripted key. True when it typed one; false when the script is used up.
+bool type_scripted_key(std::deque<KeyStep>& steps);
 
 // How each host key reaches the program, for --help and the README.
 std::string key_mapping_text();

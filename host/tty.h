@@ -1,0 +1,91 @@
+// The terminal front end: the text screen drawn cell for cell with ncursesw,
+// the graphics plane as coloured braille behind blank cells, keys in.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host/front_end.h"
+#include "host/key_script.h"
+
+namespace host {
+
+// What one terminal column shows. text is empty in the right column of a
+// wide character (the left column's text covers both).
+struct TtyCell {
+  std::u32string text = U" ";
+  uint8_t fg = 7;          // PC-98 colour numbers 0-7
+  uint8_t bg = 0;
+  bool underline = false;
+  bool inverse = false;    // the cell is reversed (for terminals without colours)
+  bool operator==(const TtyCell&) const = default;
+};
+
+// The whole screen as terminal columns, screen_rows() rows of 80, row by row.
+// blink_on false hides blinking glyphs; graphics false leaves the graphics
+// plane out.
+std::vector<TtyCell> compose_tty_screen(bool blink_on, bool graphics);
+
+// The braille character (U+2800 block) and colours that show the graphics
+// dots of one text cell: a braille dot covers a quarter of the cell's width
+// and height (4 x 4 dots in 25-row mode, 4 x 5 in 20-row mode). bg is the
+// colour most of the cell's dots have; the braille dots are the blocks with
+// another colour, shown in the most frequent of those. A cell of one colour
+// is a blank.
+struct BrailleCell {
+  char32_t ch = U' ';
+  uint8_t fg = 7;
+  uint8_t bg = 0;
+};
+// dots: the graphics plane, 640 x 400 colour numbers row by row.
+BrailleCell braille_for_cell(const std::vector<uint8_t>& dots, int row, int column,
+                             int cell_height);
+
+struct TtyOptions {
+  bool graphics = true;   // show the graphics plane behind blank cells
+};
+
+// The ncursesw front end. start() takes the terminal (alternate screen, raw
+// keys, colours); stop() gives it back exactly as found and prints what the
+// program last wrote to its console since it last cleared the screen.
+// Keys of a script (--keys) are typed first, one a wait, with their dumps.
+class TtyFrontEnd : public HostFrontEnd {
+ public:
+  explicit TtyFrontEnd(TtyOptions options = {}, std::vector<KeyStep> script = {});
+  ~TtyFrontEnd() override;  // stops if still started
+
+  // False (with a message in error) when there is no terminal to use.
+  bool start(std::string& error) override;
+  void stop() override;
+
+  void wait_for_key() override;
+  void console_output(int handle, const char* bytes, size_t n) override;
+
+  // The console output that stop() prints, as raw bytes per handle, for tests.
+  struct ConsolePiece {
+    int handle;
+    std::string bytes;
+  };
+  const std::vector<ConsolePiece>& console_tail() const { return tail_; }
+
+ private:
+  void draw();
+  void draw_too_small(int lines, int cols);
+  void take_input(int status, unsigned int wch);
+
+  TtyOptions options_;
+  std::deque<KeyStep> script_;
+  bool started_ = false;
+  bool colours_ = false;
+  bool pairs_offset_ = false;   // colour pairs numbered from 1 (room for 64)
+  bool bright_ = false;         // the terminal has 16 colours: use the bright ones
+  std::vector<uint16_t> pending_codes_;
+  std::vector<uint8_t> pending_shift_;
+  std::vector<uint8_t> dots_;
+  std::vector<ConsolePiece> tail_;
+  size_t tail_bytes_ = 0;
+  int read_errors_ = 0;
+};
+
+}  // namespace host

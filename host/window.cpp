@@ -1,0 +1,257 @@
+// The window front end: the screen image of the machine in an SDL2 window,
+// whole-factor scaling, blink, key and text input, screenshots.
+#include "host/window.h"
+
+#include <SDL.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "host/blink.h"
+#include "pc98/bios.h"
+#include "pc98/screen.h"
+
+namespace host {
+namespace {
+
+// Room a window manager takes above the window for its title bar.
+constexpr int kTitleBarRoom = 32;
+
+bool file_exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+WindowSize window_size(int scale, bool tall_dots) {
+  const int s = std::max(scale, 1);
+  return WindowSize{pc98::kScreenWidth * s, (tall_dots ? 480 : pc98::kScreenHeight) * s};
+}
+
+int choose_scale(int usable_width, int usable_height, bool tall_dots) {
+  const WindowSize one = window_size(1, tall_dots);
+  const int across = usable_width / one.width;
+  const int down = (usable_height - kTitleBarRoom) / one.height;
+  return std::max(1, std::min(across, down));
+}
+
+std::string next_screenshot_path(const std::string& dir) {
+  const std::string base = dir.empty() ? std::string(".") : dir;
+  for (int n = 1;; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "rukosa-%03d.png", n);
+    std::string path = base + "/" + name;
+    if (!file_exists(path)) return path;
+  }
+}
+
+std::optional<Pc98Key> map_sdl_key(int32_t sym, uint16_t mod) {
+  const bool shift = (mod & KMOD_SHIFT) != 0;
+  const bool ctrl = (mod & KMOD_CTRL) != 0;
+  std::optional<NamedKey> named;
+  switch (sym) {
+    case SDLK_UP: case SDLK_KP_8: named = NamedKey::up; break;
+    case SDLK_DOWN: case SDLK_KP_2: named = NamedKey::down; break;
+    case SDLK_LEFT: case SDLK_KP_4: named = NamedKey::left; break;
+    case SDLK_RIGHT: case SDLK_KP_6: named = NamedKey::right; break;
+    case SDLK_HOME: case SDLK_KP_7: named = NamedKey::home; break;
+    case SDLK_END: case SDLK_KP_1: named = NamedKey::end; break;
+    case SDLK_PAGEUP: case SDLK_KP_9: named = NamedKey::page_up; break;
+    case SDLK_PAGEDOWN: case SDLK_KP_3: named = NamedKey::page_down; break;
+    case SDLK_INSERT: case SDLK_KP_0: named = NamedKey::insert; break;
+    case SDLK_DELETE: case SDLK_KP_PERIOD: named = NamedKey::del; break;
+    case SDLK_BACKSPACE: named = NamedKey::backspace; break;
+    case SDLK_TAB: named = NamedKey::tab; break;
+    case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_RETURN2: named = NamedKey::enter; break;
+    case SDLK_ESCAPE: named = NamedKey::escape; break;
+    case SDLK_HELP: named = NamedKey::f1; break;
+    default:
+      if (sym >= SDLK_F1 && sym <= SDLK_F12)
+        named = static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (sym - SDLK_F1));
+      break;
+  }
+  if (named) {
+    // The keypad's digits are digits while Num Lock is on (they come as text).
+    const bool keypad_digit = sym >= SDLK_KP_1 && sym <= SDLK_KP_PERIOD && sym != SDLK_KP_ENTER;
+    if (keypad_digit && (mod & KMOD_NUM) != 0) return std::nullopt;
+    return map_named_key(*named, shift, ctrl);
+  }
+  if (ctrl && sym > 0 && sym < 0x80) return map_ctrl_char(static_cast<char>(sym));
+  return std::nullopt;
+}
+
+WindowFrontEnd::WindowFrontEnd(WindowOptions options, std::vector<KeyStep> script)
+    : options_(std::move(options)), script_(script.begin(), script.end()) {}
+
+WindowFrontEnd::~WindowFrontEnd() { stop(); }
+
+bool WindowFrontEnd::start(std::string& error) {
+  if (started_) return true;
+  // Ctrl+C in the terminal that started us ends the process as usual; SDL
+  // would otherwise turn it into a close request.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: dots stay dots
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("--display=window cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  scale_ = options_.scale;
+  if (scale_ <= 0) {
+    SDL_Rect usable{0, 0, 1280, 1024};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    scale_ = choose_scale(usable.w, usable.h, options_.tall_dots);
+  }
+  const WindowSize size = window_size(scale_, options_.tall_dots);
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             size.width, size.height, SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr) {
+    error = std::string("--display=window cannot open a window: ") + SDL_GetError();
+    SDL_Quit();
+    return false;
+  }
+  auto fail = [&](const char* what) {
+    error = std::string("--display=window ") + what + ": " + SDL_GetError();
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    SDL_Quit();
+    return false;
+  };
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) return fail("cannot draw");
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                               pc98::kScreenWidth, pc98::kScreenHeight);
+  if (texture_ == nullptr) return fail("cannot draw");
+  // A larger window shows the largest whole factor that fits, centred.
+  const WindowSize one = window_size(1, options_.tall_dots);
+  if (SDL_RenderSetLogicalSize(renderer_, one.width, one.height) != 0 ||
+      SDL_RenderSetIntegerScale(renderer_, SDL_TRUE) != 0)
+    return fail("cannot scale");
+  SDL_SetWindowMinimumSize(window_, one.width, one.height);
+  SDL_StartTextInput();
+  started_ = true;
+  present();
+  return true;
+}
+
+void WindowFrontEnd::stop() {
+  if (!started_) return;
+  started_ = false;
+  SDL_StopTextInput();
+  SDL_DestroyTexture(texture_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  SDL_Quit();
+}
+
+void WindowFrontEnd::present() {
+  if (!started_) return;
+  blink_shown_ = blink_phase_on(steady_ms());
+  pc98::render_screen_rgb(rgb_, blink_shown_);
+  rgb_.resize(static_cast<size_t>(pc98::kScreenWidth) * pc98::kScreenHeight * 3);
+  SDL_UpdateTexture(texture_, nullptr, rgb_.data(), pc98::kScreenWidth * 3);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const WindowSize one = window_size(1, options_.tall_dots);
+  const SDL_Rect whole{0, 0, one.width, one.height};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &whole);
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowFrontEnd::queue(const Pc98Key& key) { pending_.push_back(key); }
+
+void WindowFrontEnd::take_screenshot() {
+  const std::string path = next_screenshot_path(options_.screenshot_dir);
+  const bool ok = pc98::write_screen_png(path);
+  last_screenshot_ = ok ? path : std::string();
+  const std::string title =
+      options_.title + (ok ? " - saved " + path : " - cannot write " + path);
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
+bool WindowFrontEnd::handle_event(const void* raw) {
+  const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+  switch (e.type) {
+    case SDL_QUIT:
+      return false;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_RESTORED)
+        present();
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_F12 || e.key.keysym.sym == SDLK_PRINTSCREEN) {
+        if (e.key.repeat == 0) take_screenshot();
+      } else if (const auto k = map_sdl_key(e.key.keysym.sym, e.key.keysym.mod)) {
+        queue(*k);
+      }
+      break;
+    case SDL_TEXTINPUT: {
+      // Text typed with CTRL held came as its key press already.
+      if ((SDL_GetModState() & KMOD_CTRL) != 0) break;
+      for (const Pc98Key& k : map_text(e.text.text)) queue(k);
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+bool WindowFrontEnd::pump_events() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0)
+    if (!handle_event(&e)) return false;
+  return true;
+}
+
+void WindowFrontEnd::wait_for_key() {
+  if (!started_) throw pc98::ProgramEnd{125, true};
+  present();
+  if (!pump_events()) throw pc98::ProgramEnd{kWindowClosedStatus, false};
+  if (type_scripted_key(script_)) return;
+  for (;;) {
+    if (!pending_.empty()) {
+      // One key a wait, as typed: keys typed ahead wait here, so none is
+      // lost when the program empties the keyboard buffer.
+      const Pc98Key k = pending_.front();
+      pending_.erase(pending_.begin());
+      pc98::keyboard_push(k.code, k.shift);
+      return;
+    }
+    SDL_Event e;
+    int got = 0;
+    if (screen_has_blink()) {
+      got = SDL_WaitEventTimeout(&e, ms_to_blink_change(steady_ms()) + 1);
+      if (blink_phase_on(steady_ms()) != blink_shown_) present();
+    } else {
+      got = SDL_WaitEvent(&e);
+    }
+    if (got == 0) continue;
+    if (!handle_event(&e)) throw pc98::ProgramEnd{kWindowClosedStatus, false};
+  }
+}
+
+std::unique_ptr<HostFrontEnd> make_window_front_end(const FrontEndSettings& settings) {
+  WindowOptions options;
+  options.title = settings.program_name.empty() ? std::string("RUKOSA98")
+                                                : "RUKOSA98 (" + settings.program_name + ")";
+  if (settings.options != nullptr) {
+    options.scale = settings.options->window_scale;
+    options.tall_dots = settings.options->tall_dots;
+  }
+  return std::make_unique<WindowFrontEnd>(options, settings.keys);
+}
+
+}  // namespace host

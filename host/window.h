@@ -1,0 +1,93 @@
+// The window front end: the 640 x 400 screen in an SDL2 window, dot for dot,
+// scaled by whole factors; keys and text input in; a screenshot key.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/key_map.h"
+#include "host/front_end.h"
+#include "host/key_script.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace host {
+
+struct WindowOptions {
+  int scale = 0;            // whole factor; 0: the largest that fits the display
+  bool tall_dots = false;   // the PC-98's taller dots: 640 x 400 shown as 640 x 480
+  std::string title = "RUKOSA98";
+  std::string screenshot_dir = ".";
+};
+
+// The exit status when the window is closed while the program runs.
+constexpr int kWindowClosedStatus = 130;
+
+// The size of the screen at a whole factor: 640 x 400 times scale, or
+// 640 x 480 times scale with taller dots.
+struct WindowSize {
+  int width;
+  int height;
+  bool operator==(const WindowSize&) const = default;
+};
+WindowSize window_size(int scale, bool tall_dots);
+// The largest whole factor whose window fits a display area of usable_width x
+// usable_height (room left for the window's title bar); at least 1.
+int choose_scale(int usable_width, int usable_height, bool tall_dots);
+
+// The first free name rukosa-NNN.png (001 upwards) in dir.
+std::string next_screenshot_path(const std::string& dir);
+
+// An SDL key press (SDL_Keycode sym, SDL_Keymod mod): the PC-98 key of a key
+// without a character, or of a letter or symbol typed with CTRL. Printable
+// keys without CTRL come as text input instead (map_text).
+std::optional<Pc98Key> map_sdl_key(int32_t sym, uint16_t mod);
+
+// Keys of a script (--keys) are typed first, one a wait, with their dumps.
+class WindowFrontEnd : public HostFrontEnd {
+ public:
+  explicit WindowFrontEnd(WindowOptions options = {}, std::vector<KeyStep> script = {});
+  ~WindowFrontEnd() override;  // stops if still started
+
+  // False (with a message in error) when there is no display to open on.
+  bool start(std::string& error) override;
+  void stop() override;
+
+  // Shows the screen as the machine has it now (wait_for_key does this too).
+  void present();
+  // Handles the events that wait now, without waiting; returns false when
+  // the window was closed. Keys go to the pending queue.
+  bool pump_events();
+
+  // Waits (without using the processor) for a key, redrawing for the blink
+  // and on exposure. Closing the window ends the run with
+  // kWindowClosedStatus.
+  void wait_for_key() override;
+
+  int scale() const { return scale_; }
+  SDL_Window* sdl_window() const { return window_; }
+  const std::string& last_screenshot() const { return last_screenshot_; }
+
+ private:
+  bool handle_event(const void* event);  // false: the window was closed
+  void queue(const Pc98Key& key);
+  void take_screenshot();
+
+  WindowOptions options_;
+  std::deque<KeyStep> script_;
+  bool started_ = false;
+  int scale_ = 1;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::vector<uint8_t> rgb_;
+  std::vector<Pc98Key> pending_;
+  std::string last_screenshot_;
+  bool blink_shown_ = true;
+};
+
+}  // namespace host
