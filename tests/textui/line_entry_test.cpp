@@ -26,6 +26,11 @@ class LineEntryTest : public TextUiTest {
     w = nullptr;
   }
 
+  // A fresh field for the next case of a table.
+  void again() {
+    TearDown();
+    SetUp();
+  }
   int edit(int maxlen, int keep, int insert) { return edit_line(buffer, maxlen, keep, insert, w); }
   void keep_text(const char* text) { std::strcpy(buffer, text); }
   void ret() { keys.type(key::kReturn); }
@@ -52,12 +57,11 @@ TEST_F(LineEntryTest, FieldLengthLimits) {
       {40, "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQ"},  // cut to the room
   };
   for (const Case& c : cases) {
-    SetUp();
+    again();
     keys.type_text(c.typed);
     ret();
     EXPECT_EQ(edit(c.maxlen, 0, 0), static_cast<int>(std::strlen(c.kept))) << c.typed;
     EXPECT_STREQ(buffer, c.kept);
-    TearDown();
   }
 }
 
@@ -158,14 +162,13 @@ TEST_F(LineEntryTest, TwoByteOverTheLastByteGrowsByOne) {
     const char* after;
   };
   for (const Case& c : {Case{4, "Aあ"}, Case{3, "AB"}}) {
-    SetUp();
+    again();
     keep_text("AB");
     keys.type(key::kLeft);
     keys.type_text("あ");
     ret();
     EXPECT_EQ(edit(c.maxlen, 1, 0), static_cast<int>(std::strlen(c.after)));
     EXPECT_STREQ(buffer, c.after);
-    TearDown();
   }
 }
 
