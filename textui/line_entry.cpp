@@ -25,7 +25,9 @@ LineEntry g_entry;
 
 uint8_t byte_at(int i) { return static_cast<uint8_t>(g_entry.start[i]); }
 
-// Bytes of the character that starts at position i (i on a character start).
+// Bytes of the character that starts at position i (i on a character start);
+// a lead byte that ends the text is one byte, so nothing past the end is
+// ever taken with it.
 int char_length(int i) { return is_lead_byte(byte_at(i)) && byte_at(i + 1) != 0 ? 2 : 1; }
 
 // The start of the character before position i, found by walking from the
@@ -161,7 +163,8 @@ void put_two_byte(uint8_t lead, uint8_t trail) {
     return;
   }
   if (g_entry.cursor == g_entry.count - 1) {
-    // Over the last byte: the text grows by one.
+    // Over the last byte: the text grows by one and its end is written anew,
+    // whatever the buffer held behind it.
     if (!(g_entry.count + 1 < g_entry.maxlen)) return;
     g_entry.start[g_entry.cursor + 2] = '\0';
     store(lead);

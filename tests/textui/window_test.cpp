@@ -232,6 +232,22 @@ TEST_F(WindowTest, OpenBlanksAndCloseRestoresExactly) {
   EXPECT_EQ(pc98::far_heap_blocks(), 0u);
 }
 
+TEST_F(WindowTest, ClosingAWindowNeverOpenedRestoresNothing) {
+  fill_pattern();
+  // A save area used before holds an old screen.
+  TextWindow* used = window_new(20, 5, 30, 10);
+  ASSERT_EQ(window_open(used, 1, 7, 0, ""), 0);
+  window_close(used);
+  fill_blank();
+  const auto before = vram();
+  TextWindow* w = window_new(20, 5, 30, 10);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(window_close(w), 0);
+  EXPECT_EQ(vram(), before);
+  EXPECT_EQ(pc98::far_heap_blocks(), 0u);
+  EXPECT_EQ(window_stack_top(), window_stack_root());
+}
+
 TEST_F(WindowTest, KanjiUnderTheFrameSides) {
   fill_pattern();
   // Frame columns 10-16. A kanji straddles the left side on row 6 and the
