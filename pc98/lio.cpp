@@ -1,7 +1,102 @@
-// Graphics BIOS (placeholder).
+// The graphics BIOS in ROM: its entry table, its settings, the plane's dots
+// and the parameter-block access that every service shares.
 #include "pc98/lio.h"
 
+#include "pc98/lio_state.h"
+#include "pc98/memory.h"
+
 namespace pc98 {
-uint8_t graphics_dot(int, int) { return 0; }
-void lio_install() {}
+namespace lio {
+namespace {
+
+// The entries in the order of the ROM's table: interrupt and service.
+struct Entry {
+  uint8_t interrupt;
+  InterruptRoutine service;
+};
+constexpr Entry kEntries[kLioEntries] = {
+    {0xA0, ginit},  {0xA1, gscreen}, {0xA2, gview},  {0xA3, gcolor1}, {0xA4, unused},
+    {0xA5, gcls},   {0xA6, unused},  {0xA7, gline},  {0xA8, unused},  {0xA9, unused},
+    {0xAA, unused}, {0xAB, unused},  {0xAC, gput1},  {0xAD, unused},  {0xAE, groll},
+    {0xAF, unused}, {0xCE, unused},
+};
+constexpr uint16_t kFirstEntryOff = 0x0100;
+constexpr uint16_t kEntrySpacing = 0x0010;
+
+constexpr uint16_t kPlaneSegs[3] = {kPlaneBlueSeg, kPlaneRedSeg, kPlaneGreenSeg};
+
+bool on_screen(int x, int y) { return x >= 0 && y >= 0 && x < kGraphicsWidth && y < kGraphicsHeight; }
+
+}  // namespace
+
+Settings& settings() {
+  static Settings s;
+  return s;
+}
+
+uint8_t dot(int x, int y) {
+  if (!on_screen(x, y)) return 0;
+  const uint16_t off = static_cast<uint16_t>(y * 80 + x / 8);
+  const uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));
+  uint8_t colour = 0;
+  for (int p = 0; p < 3; ++p)
+    if (*host_ptr(far_ptr(kPlaneSegs[p], off)) & mask) colour = static_cast<uint8_t>(colour | (1 << p));
+  return colour;
+}
+
+void set_dot(int x, int y, uint8_t colour) {
+  if (!on_screen(x, y)) return;
+  const uint16_t off = static_cast<uint16_t>(y * 80 + x / 8);
+  const uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));
+  for (int p = 0; p < 3; ++p) {
+    uint8_t* b = host_ptr(far_ptr(kPlaneSegs[p], off));
+    *b = (colour & (1 << p)) ? static_cast<uint8_t>(*b | mask) : static_cast<uint8_t>(*b & ~mask);
+  }
+}
+
+bool in_view(int x, int y) {
+  const Settings& s = settings();
+  return x >= s.view_x1 && x <= s.view_x2 && y >= s.view_y1 && y <= s.view_y2;
+}
+
+void fill_in_view(int x1, int y1, int x2, int y2, uint8_t colour) {
+  const Settings& s = settings();
+  if (x1 > x2) { const int t = x1; x1 = x2; x2 = t; }
+  if (y1 > y2) { const int t = y1; y1 = y2; y2 = t; }
+  x1 = x1 < s.view_x1 ? s.view_x1 : x1;
+  y1 = y1 < s.view_y1 ? s.view_y1 : y1;
+  x2 = x2 > s.view_x2 ? s.view_x2 : x2;
+  y2 = y2 > s.view_y2 ? s.view_y2 : y2;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) set_dot(x, y, colour);
+}
+
+uint8_t param_byte(const Regs& r, int offset) {
+  return peekb(r.ds, static_cast<uint16_t>(r.bx + offset));
+}
+uint16_t param_word(const Regs& r, int offset) {
+  return peekw(r.ds, static_cast<uint16_t>(r.bx + offset));
+}
+int16_t param_int(const Regs& r, int offset) { return static_cast<int16_t>(param_word(r, offset)); }
+
+void unused(Regs& r) { answer(r, kOk); }
+
+}  // namespace lio
+
+uint8_t graphics_dot(int x, int y) { return lio::dot(x, y); }
+void set_graphics_dot(int x, int y, uint8_t colour) { lio::set_dot(x, y, static_cast<uint8_t>(colour & 7)); }
+
+void lio_install() {
+  lio::settings() = lio::Settings{};
+  pokew(kLioRomSeg, kLioTableCountOff, kLioEntries);
+  pokew(kLioRomSeg, static_cast<uint16_t>(kLioTableCountOff + 2), 0);
+  for (int i = 0; i < kLioEntries; ++i) {
+    const uint16_t entry_off = static_cast<uint16_t>(lio::kFirstEntryOff + i * lio::kEntrySpacing);
+    const uint16_t slot = static_cast<uint16_t>(kLioTableEntriesOff + i * 4);
+    pokew(kLioRomSeg, slot, lio::kEntries[i].interrupt);
+    pokew(kLioRomSeg, static_cast<uint16_t>(slot + 2), entry_off);
+    place_routine(far_ptr(kLioRomSeg, entry_off), lio::kEntries[i].service);
+  }
+}
+
 }  // namespace pc98

@@ -8,11 +8,26 @@ constexpr uint16_t kLioRomSeg = 0xF990;
 constexpr int kGraphicsWidth = 640;
 constexpr int kGraphicsHeight = 400;
 
-// The colour (0-7) of one dot of the graphics plane.
-uint8_t graphics_dot(int x, int y);
+// The three colour planes (bit 7 of a byte is its leftmost dot, 80 bytes a
+// line); colour bit 0 is blue, 1 red, 2 green.
+constexpr uint16_t kPlaneBlueSeg = 0xA800;
+constexpr uint16_t kPlaneRedSeg = 0xB000;
+constexpr uint16_t kPlaneGreenSeg = 0xB800;
 
-// Put the ROM's entry table at F990:0000 and its services at their entries.
-// Installs no vector: programs point the vectors themselves.
+// The ROM's entry table: count, a zero word, then interrupt number and entry
+// offset for each entry, from F990:0004.
+constexpr uint16_t kLioTableCountOff = 0x0000;
+constexpr uint16_t kLioTableEntriesOff = 0x0004;
+constexpr int kLioEntries = 17;
+
+// The colour (0-7) of one dot of the graphics plane; 0 outside the screen.
+uint8_t graphics_dot(int x, int y);
+// Set one dot straight in the planes (the machine's own use and tests).
+void set_graphics_dot(int x, int y, uint8_t colour);
+
+// Put the ROM's entry table at F990:0000 and its services at their entries,
+// and reset the BIOS's settings. Installs no vector: programs point the
+// vectors themselves.
 void lio_install();
 
 }  // namespace pc98

@@ -1,7 +1,130 @@
-// Screen composite (placeholder).
+// The screen as a person sees it: the graphics plane behind, the text cells
+// in front drawn with the character generator and their attributes; as RGB
+// pixels and as a PNG file.
 #include "pc98/screen.h"
 
+#include <png.h>
+
+#include <cstdio>
+
+#include "pc98/bios.h"
+#include "pc98/console.h"
+#include "pc98/font.h"
+#include "pc98/lio.h"
+#include "pc98/memory.h"
+
 namespace pc98 {
-void render_screen_rgb(std::vector<uint8_t>& rgb, bool) { rgb.assign(kScreenWidth * kScreenHeight * 3, 0); }
-bool write_screen_png(const std::string&) { return false; }
+namespace {
+
+constexpr int kColumns = 80;
+constexpr int kGlyphRows = 16;
+
+// The eight colours: 0 black, 1 blue, 2 red, 3 magenta, 4 green, 5 cyan,
+// 6 yellow, 7 white.
+constexpr uint8_t kRgb[8][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xFF}, {0xFF, 0x00, 0x00}, {0xFF, 0x00, 0xFF},
+    {0x00, 0xFF, 0x00}, {0x00, 0xFF, 0xFF}, {0xFF, 0xFF, 0x00}, {0xFF, 0xFF, 0xFF},
+};
+
+// Attribute bits of a text cell.
+constexpr uint8_t kVisible = 0x01, kBlink = 0x02, kReverse = 0x04, kUnderline = 0x08,
+                  kVerticalLine = 0x10;
+
+// The 8 dot columns a text cell shows, row by row: the glyph and the byte of
+// it that falls in this cell.
+struct CellGlyph {
+  const uint8_t* rows;
+  int stride;
+  int slice;
+};
+
+CellGlyph cell_glyph(uint16_t word) {
+  if (word < 0x0100) {  // one-byte character: its 8 x 16 glyph
+    const GlyphRows g = font_glyph(static_cast<uint16_t>(0x8000 | word));
+    return CellGlyph{g.rows, g.width_bytes, 0};
+  }
+  const int low = word & 0xFF;
+  const uint16_t jis = static_cast<uint16_t>((((low & 0x7F) + 0x20) << 8) | (word >> 8));
+  const GlyphRows g = font_glyph(jis);
+  const bool one_cell = (low & 0x7F) >= 0x09 && (low & 0x7F) <= 0x0B;
+  const int slice = (!one_cell && (low & 0x80) && g.width_bytes == 2) ? 1 : 0;
+  return CellGlyph{g.rows, g.width_bytes, slice};
+}
+
+}  // namespace
+
+void render_screen_rgb(std::vector<uint8_t>& rgb, bool blink_phase_on) {
+  rgb.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight * 3, 0);
+  // The graphics plane behind.
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const uint8_t* c = kRgb[graphics_dot(x, y)];
+      uint8_t* p = &rgb[(static_cast<size_t>(y) * kScreenWidth + x) * 3];
+      p[0] = c[0];
+      p[1] = c[1];
+      p[2] = c[2];
+    }
+  }
+  // The text in front: set dots take the cell's colour, clear dots let the
+  // plane through.
+  const int rows = screen_rows();
+  const int cell_height = kScreenHeight / rows;  // 16, or 20 in 20-row mode
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      const uint16_t off = static_cast<uint16_t>((row * kColumns + column) * 2);
+      const uint16_t word = peekw(kTextCodeSeg, off);
+      const uint8_t attr = peekb(kTextAttrSeg, off);
+      const bool shown = (attr & kVisible) && (blink_phase_on || !(attr & kBlink));
+      const CellGlyph g = cell_glyph(word);
+      const uint8_t* colour = kRgb[attr >> 5];
+      for (int dy = 0; dy < cell_height; ++dy) {
+        uint8_t bits = 0;
+        if (shown) {
+          if (dy < kGlyphRows) bits = g.rows[dy * g.stride + g.slice];
+          if ((attr & kUnderline) && dy == cell_height - 1) bits = 0xFF;
+          if (attr & kVerticalLine) bits = static_cast<uint8_t>(bits | 0x08);  // dot column 4
+        }
+        if (attr & kReverse) bits = static_cast<uint8_t>(~bits);
+        const int y = row * cell_height + dy;
+        for (int dx = 0; dx < 8; ++dx) {
+          if (!(bits & (0x80 >> dx))) continue;
+          uint8_t* p = &rgb[(static_cast<size_t>(y) * kScreenWidth + column * 8 + dx) * 3];
+          p[0] = colour[0];
+          p[1] = colour[1];
+          p[2] = colour[2];
+        }
+      }
+    }
+  }
+}
+
+bool write_screen_png(const std::string& host_path) {
+  std::vector<uint8_t> rgb;
+  render_screen_rgb(rgb, true);
+  std::FILE* f = std::fopen(host_path.c_str(), "wb");
+  if (f == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr) {
+    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    std::fclose(f);
+    return false;
+  }
+  std::vector<png_bytep> row_pointers(kScreenHeight);
+  for (int y = 0; y < kScreenHeight; ++y)
+    row_pointers[y] = &rgb[static_cast<size_t>(y) * kScreenWidth * 3];
+  volatile bool ok = false;
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, f);
+    png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_rows(png, info, row_pointers.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    ok = true;
+  }
+  png_destroy_write_struct(&png, &info);
+  const bool closed = std::fclose(f) == 0;
+  return ok && closed;
+}
+
 }  // namespace pc98

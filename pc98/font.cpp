@@ -1,0 +1,218 @@
+// The character generator's glyph tables, read once through FreeType from the
+// Shinonome 16-dot fonts and the Misaki 8-dot font; graphic characters are
+// drawn from their shapes (font_pieces.cpp).
+#include "pc98/font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <array>
+#include <string>
+
+namespace pc98 {
+namespace {
+
+constexpr int kJisFirst = 0x21, kJisLast = 0x7E, kJisSide = kJisLast - kJisFirst + 1;
+
+struct Tables {
+  bool built = false;
+  std::array<uint8_t, 256 * 8> small{};         // 00xxh, 8 x 8
+  std::array<uint8_t, 256 * 16> ank{};          // 80xxh, 8 x 16
+  std::array<uint8_t, 0x80 * 16> row2b{};       // 2Bxxh line pieces, 8 x 16
+  std::array<uint8_t, kJisSide * kJisSide * 32> kanji{};  // 16 x 16
+  std::array<uint8_t, 32> blank{};
+};
+Tables& tables() {
+  static Tables t;
+  return t;
+}
+
+std::string g_x11_dir = RUKOSA_FONT_DIR_X11;
+std::string g_misaki_dir = RUKOSA_FONT_DIR_MISAKI;
+
+// The machine's one-byte graphic characters 80h-9Fh and E0h-FFh as Unicode;
+// 0 where the machine shows nothing.
+constexpr std::array<char32_t, 0x20> kGraphics80 = {
+    0x2581, 0x2582, 0x2583, 0x2584, 0x2585, 0x2586, 0x2587, 0x2588,  // lower blocks
+    0x2589, 0x258A, 0x258B, 0x258C, 0x258D, 0x258E, 0x258F,          // left blocks
+    0x253C, 0x2534, 0x252C, 0x2524, 0x251C,                          // ┼┴┬┤├
+    0x2594, 0x2500, 0x2502, 0x2595,                                  // ▔─│▕
+    0x250C, 0x2510, 0x2514, 0x2518,                                  // ┌┐└┘
+    0x256D, 0x256E, 0x2570, 0x256F,                                  // ╭╮╰╯
+};
+constexpr std::array<char32_t, 0x20> kGraphicsE0 = {
+    0x2550, 0x255E, 0x256A, 0x2561,                          // ═╞╪╡
+    0x25E2, 0x25E3, 0x25E5, 0x25E4,                          // ◢◣◥◤
+    0x2660, 0x2665, 0x2666, 0x2663,                          // ♠♥♦♣
+    0x25CF, 0x25CB,                                          // ●○
+    0x2571, 0x2572, 0x2573,                                  // ╱╲╳
+    0x5186, 0x5E74, 0x6708, 0x65E5, 0x6642, 0x5206, 0x79D2,  // 円年月日時分秒
+    0, 0, 0, 0, 0xFF3C, 0, 0, 0,                             // FCh ＼
+};
+
+// Half-width katakana A1h-DFh as their full-width forms (for the 8 x 8 glyphs,
+// which the 8-dot font has only at full width).
+constexpr std::array<char16_t, 0x3F> kWideKana = {
+    0x3002, 0x300C, 0x300D, 0x3001, 0x30FB, 0x30F2, 0x30A1, 0x30A3, 0x30A5, 0x30A7,
+    0x30A9, 0x30E3, 0x30E5, 0x30E7, 0x30C3, 0x30FC, 0x30A2, 0x30A4, 0x30A6, 0x30A8,
+    0x30AA, 0x30AB, 0x30AD, 0x30AF, 0x30B1, 0x30B3, 0x30B5, 0x30B7, 0x30B9, 0x30BB,
+    0x30BD, 0x30BF, 0x30C1, 0x30C4, 0x30C6, 0x30C8, 0x30CA, 0x30CB, 0x30CC, 0x30CD,
+    0x30CE, 0x30CF, 0x30D2, 0x30D5, 0x30D8, 0x30DB, 0x30DE, 0x30DF, 0x30E0, 0x30E1,
+    0x30E2, 0x30E4, 0x30E6, 0x30E8, 0x30E9, 0x30EA, 0x30EB, 0x30EC, 0x30ED, 0x30EF,
+    0x30F3, 0x309B, 0x309C,
+};
+
+char32_t graphic_char(uint8_t b) {
+  if (b >= 0x80 && b <= 0x9F) return kGraphics80[b - 0x80];
+  if (b >= 0xE0) return kGraphicsE0[b - 0xE0];
+  return 0;
+}
+
+bool is_ank(uint8_t b) { return (b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF); }
+
+// One font face, opened for the life of a table build.
+class FontFile {
+ public:
+  FontFile(FT_Library lib, const std::string& path, bool unicode, int pixels) {
+    if (lib == nullptr || FT_New_Face(lib, path.c_str(), 0, &face_) != 0) {
+      face_ = nullptr;
+      return;
+    }
+    if (unicode) {
+      FT_Select_Charmap(face_, FT_ENCODING_UNICODE);
+    } else if (face_->charmap == nullptr && face_->num_charmaps > 0) {
+      // The bitmap fonts' own encoding (JIS X 0208 or JIS X 0201 codes).
+      FT_Set_Charmap(face_, face_->charmaps[0]);
+    }
+    if (face_->num_fixed_sizes > 0 && !unicode) {
+      FT_Select_Size(face_, 0);
+    } else {
+      FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixels));
+    }
+    ascent_ = static_cast<int>((face_->size->metrics.ascender + 32) >> 6);
+  }
+  ~FontFile() {
+    if (face_ != nullptr) FT_Done_Face(face_);
+  }
+  FontFile(const FontFile&) = delete;
+  FontFile& operator=(const FontFile&) = delete;
+
+  // Render the character into a cleared w x h cell, its rows from the font's
+  // ascent line down. False when the font lacks it.
+  bool render(uint32_t code, uint8_t* rows, int width, int height) const {
+    if (face_ == nullptr) return false;
+    const FT_UInt index = FT_Get_Char_Index(face_, code);
+    if (index == 0) return false;
+    if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return false;
+    const FT_GlyphSlot slot = face_->glyph;
+    const FT_Bitmap& bm = slot->bitmap;
+    const int stride = (width + 7) / 8;
+    const int top = ascent_ - slot->bitmap_top;
+    for (int r = 0; r < static_cast<int>(bm.rows); ++r) {
+      const int y = top + r;
+      if (y < 0 || y >= height) continue;
+      const unsigned char* src = bm.buffer + r * bm.pitch;
+      for (int c = 0; c < static_cast<int>(bm.width); ++c) {
+        const int x = slot->bitmap_left + c;
+        if (x < 0 || x >= width) continue;
+        const bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (src[c / 8] & (0x80 >> (c % 8))) != 0
+                                                            : src[c] >= 0x80;
+        if (on) rows[y * stride + x / 8] = static_cast<uint8_t>(rows[y * stride + x / 8] | (0x80 >> (x % 8)));
+      }
+    }
+    return true;
+  }
+
+ private:
+  FT_Face face_ = nullptr;
+  int ascent_ = 0;
+};
+
+// An 8 x 8 glyph stretched to 8 x 16, each row twice.
+void double_rows(const uint8_t* eight, uint8_t* sixteen) {
+  for (int r = 0; r < 8; ++r) sixteen[2 * r] = sixteen[2 * r + 1] = eight[r];
+}
+
+// The character the 8 x 8 font shows for a one-byte ASCII or katakana code.
+char32_t small_ank_char(uint8_t b) {
+  if (b == 0x20) return 0;
+  if (b == 0x5C) return 0xFFE5;  // yen, as JIS X 0201 has it
+  if (b == 0x7E) return 0xFFE3;  // overline
+  if (b < 0x80) return 0xFF01 + (b - 0x21);
+  return kWideKana[b - 0xA1];
+}
+
+void build(Tables& t) {
+  t.small.fill(0);
+  t.ank.fill(0);
+  t.row2b.fill(0);
+  t.kanji.fill(0);
+  FT_Library lib = nullptr;
+  if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+  {
+    const FontFile kanji(lib, g_x11_dir + "/shnmk16.pcf.gz", false, 16);
+    const FontFile ank(lib, g_x11_dir + "/shnm8x16r.pcf.gz", false, 16);
+    const FontFile small(lib, g_misaki_dir + "/misaki_gothic.ttf", true, 8);
+
+    for (int row = kJisFirst; row <= kJisLast; ++row) {
+      if (row >= 0x29 && row <= 0x2B) continue;  // one-cell rows
+      for (int cell = kJisFirst; cell <= kJisLast; ++cell) {
+        uint8_t* dst = &t.kanji[((row - kJisFirst) * kJisSide + (cell - kJisFirst)) * 32];
+        kanji.render(static_cast<uint32_t>(row << 8 | cell), dst, 16, 16);
+      }
+    }
+    for (int code = 0; code < 256; ++code) {
+      const uint8_t b = static_cast<uint8_t>(code);
+      uint8_t* big = &t.ank[code * 16];
+      uint8_t* eight = &t.small[code * 8];
+      if (is_ank(b)) {
+        ank.render(b, big, 8, 16);
+        const char32_t wide = small_ank_char(b);
+        if (wide != 0) small.render(wide, eight, 8, 8);
+        continue;
+      }
+      const char32_t ch = graphic_char(b);
+      if (ch == 0) continue;
+      if (draw_piece(ch, big, 8, 16)) {
+        draw_piece(ch, eight, 8, 8);
+      } else if (small.render(ch, eight, 8, 8)) {
+        double_rows(eight, big);  // symbols and one-byte kanji
+      }
+    }
+    // Row 2Bh: cell 24h + (U - 2500h) for U+2500 to U+254B.
+    for (int cell = 0x24; cell <= 0x6F; ++cell)
+      draw_piece(0x2500 + static_cast<char32_t>(cell - 0x24), &t.row2b[cell * 16], 8, 16);
+  }
+  if (lib != nullptr) FT_Done_FreeType(lib);
+  t.built = true;
+}
+
+}  // namespace
+
+GlyphRows font_glyph(uint16_t code) {
+  Tables& t = tables();
+  if (!t.built) build(t);
+  const int high = code >> 8, low = code & 0xFF;
+  if (high == 0x00) return GlyphRows{&t.small[low * 8], 1, 1};
+  if (high == 0x80) return GlyphRows{&t.ank[low * 16], 2, 1};
+  if (high >= 0x29 && high <= 0x2B) {
+    if (low < kJisFirst || low > kJisLast) return GlyphRows{t.blank.data(), 2, 1};
+    if (high == 0x29) return GlyphRows{&t.ank[low * 16], 2, 1};          // ASCII
+    if (high == 0x2A) {                                                 // katakana
+      const int b = low + 0x80;
+      return GlyphRows{b <= 0xDF ? &t.ank[b * 16] : t.blank.data(), 2, 1};
+    }
+    return GlyphRows{&t.row2b[low * 16], 2, 1};
+  }
+  if (high < kJisFirst || high > kJisLast || low < kJisFirst || low > kJisLast)
+    return GlyphRows{t.blank.data(), 2, 2};
+  return GlyphRows{&t.kanji[((high - kJisFirst) * kJisSide + (low - kJisFirst)) * 32], 2, 2};
+}
+
+void font_reload(const char* x11_dir, const char* misaki_dir) {
+  g_x11_dir = x11_dir != nullptr ? x11_dir : RUKOSA_FONT_DIR_X11;
+  g_misaki_dir = misaki_dir != nullptr ? misaki_dir : RUKOSA_FONT_DIR_MISAKI;
+  build(tables());
+}
+
+}  // namespace pc98
