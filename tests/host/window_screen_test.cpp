@@ -1,0 +1,311 @@
+// The window front end on a private X server: the window's dots against the
+// machine's screen image, whole-factor scaling, taller dots, keys and text
+// input, the screenshot key, closing the window.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/window.h"
+#include "pc98/bios.h"
+#include "pc98/console.h"
+#include "pc98/cpu.h"
+#include "pc98/memory.h"
+#include "pc98/screen.h"
+#include "tests/host/window_xvfb.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class XServer : public ::testing::Environment {
+ public:
+  void TearDown() override { xvfb::stop(); }
+};
+const auto* const g_x_server = ::testing::AddGlobalTestEnvironment(new XServer);
+
+// One dot of the graphics plane, straight into the three colour planes.
+void put_dot(int x, int y, uint8_t colour) {
+  const auto off = static_cast<uint16_t>(y * 80 + x / 8);
+  const auto mask = static_cast<uint8_t>(0x80 >> (x % 8));
+  const uint16_t planes[3] = {0xA800, 0xB000, 0xB800};
+  for (int i = 0; i < 3; ++i) {
+    uint8_t b = pc98::peekb(planes[i], off);
+    b = (colour >> i) & 1 ? static_cast<uint8_t>(b | mask) : static_cast<uint8_t>(b & ~mask);
+    pc98::pokeb(planes[i], off, b);
+  }
+}
+
+void console(const std::string& bytes) { pc98::console_write(bytes.data(), bytes.size()); }
+
+// Text in several colours and renditions, a kanji, a frame piece, and
+// graphics behind and between them.
+void draw_test_screen() {
+  console("\x1b[2J\x1b[33mYELLOW\x1b[0m \x1b[7mREVERSE\x1b[0m \x1b[4munder\x1b[0m ");
+  console("\x82\xa0\x95\x95 \x1b[36m\x8c\x8e\x1b[0m\r\n");
+  for (int x = 0; x < 640; ++x) put_dot(x, 200 + (x % 64) / 4, 4);
+  for (int y = 0; y < 400; ++y) put_dot(333, y, 6);
+  for (int y = 300; y < 340; ++y)
+    for (int x = 16; x < 80; ++x) put_dot(x, y, 1);
+}
+
+class WindowScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!xvfb::start(why)) GTEST_FAIL() << why;
+    pc98::machine_reset();
+    char pattern[] = "/tmp/rk98w_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The X window of the front end, found by its title as a person's
+  // screenshot tool would.
+  static unsigned long x_window(host::WindowFrontEnd& fe) {
+    return xvfb::find_window(SDL_GetWindowTitle(fe.sdl_window()));
+  }
+
+  // The window's dots once it shows something: the X server draws it a
+  // little after it is mapped, so this asks again for a while.
+  static std::vector<uint8_t> window_dots(host::WindowFrontEnd& fe, int& w, int& h,
+                                          const std::vector<uint8_t>& hoped_for) {
+    std::vector<uint8_t> dots;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      fe.pump_events();
+      fe.present();
+      dots = xvfb::grab_window(x_window(fe), w, h);
+      if (!dots.empty() && dots == hoped_for) break;
+      ::usleep(30000);
+    }
+    return dots;
+  }
+
+  std::string dir_;
+};
+
+// The screen image enlarged by whole factors, as the window should show it.
+std::vector<uint8_t> enlarged(const std::vector<uint8_t>& rgb, int scale) {
+  const int w = 640 * scale;
+  const int h = 400 * scale;
+  std::vector<uint8_t> out(static_cast<size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      std::memcpy(&out[(static_cast<size_t>(y) * w + x) * 3],
+                  &rgb[(static_cast<size_t>(y / scale) * 640 + x / scale) * 3], 3);
+  return out;
+}
+
+size_t differing_dots(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size()) return static_cast<size_t>(-1);
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); i += 3) n += std::memcmp(&a[i], &b[i], 3) != 0;
+  return n;
+}
+
+TEST_F(WindowScreen, ShowsTheScreenImageDotForDotAtEachScale) {
+  draw_test_screen();
+  std::vector<uint8_t> image;
+  pc98::render_screen_rgb(image, true);
+  ASSERT_EQ(image.size(), 640u * 400u * 3u);
+  ASSERT_GT(std::count_if(image.begin(), image.end(), [](uint8_t b) { return b != 0; }), 3000)
+      << "the screen image shows nothing to compare";
+  for (int scale : {1, 2}) {
+    host::WindowOptions options;
+    options.scale = scale;
+    options.title = "window test";
+    host::WindowFrontEnd fe(options);
+    std::string error;
+    ASSERT_TRUE(fe.start(error)) << error;
+    const std::vector<uint8_t> expected = enlarged(image, scale);
+    int w = 0, h = 0;
+    const std::vector<uint8_t> shown = window_dots(fe, w, h, expected);
+    EXPECT_EQ(w, 640 * scale);
+    EXPECT_EQ(h, 400 * scale);
+    EXPECT_EQ(differing_dots(shown, expected), 0u) << "scale " << scale;
+    fe.stop();
+  }
+}
+
+TEST_F(WindowScreen, TallDotsShowTheScreenAs640By480) {
+  for (int x = 0; x < 640; ++x) put_dot(x, 200, 2);  // a red line across the middle
+  host::WindowOptions options;
+  options.scale = 1;
+  options.tall_dots = true;
+  options.title = "window test";
+  host::WindowFrontEnd fe(options);
+  std::string error;
+  ASSERT_TRUE(fe.start(error)) << error;
+  int w = 0, h = 0;
+  std::vector<uint8_t> shown;
+  auto shows_the_line = [&] {
+    return std::any_of(shown.begin(), shown.end(), [](uint8_t b) { return b != 0; });
+  };
+  for (int attempt = 0; attempt < 100 && !shows_the_line(); ++attempt) {
+    fe.pump_events();
+    fe.present();
+    shown = xvfb::grab_window(x_window(fe), w, h);
+    ::usleep(30000);
+  }
+  ASSERT_EQ(w, 640);
+  ASSERT_EQ(h, 480);
+  // Line 200 of 400 lands on rows 240 or 241 of 480; no other row is red.
+  std::vector<int> red_rows;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* p = &shown[(static_cast<size_t>(y) * w + 320) * 3];
+    if (p[0] == 0xFF && p[1] == 0 && p[2] == 0) red_rows.push_back(y);
+  }
+  ASSERT_FALSE(red_rows.empty());
+  EXPECT_LE(red_rows.size(), 2u);
+  EXPECT_GE(red_rows.front(), 239);
+  EXPECT_LE(red_rows.back(), 241);
+}
+
+// Pushes an SDL event as the window system would deliver it.
+void push_key(SDL_Keycode sym, uint16_t mod = KMOD_NONE) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  e.key.state = SDL_PRESSED;
+  SDL_PushEvent(&e);
+}
+
+void push_text(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+  SDL_PushEvent(&e);
+}
+
+struct ReadKey {
+  uint16_t code;
+  uint8_t shift;
+};
+// Interrupt 18h function 00h, then 02h, as the program reads a key.
+ReadKey read_key() {
+  pc98::Regs r;
+  r.ax = 0x0000;
+  pc98::int86(0x18, r);
+  pc98::Regs s;
+  s.ax = 0x0200;
+  pc98::int86(0x18, s);
+  return ReadKey{r.ax, s.al()};
+}
+
+TEST_F(WindowScreen, KeysAndTextReachTheProgramOneAtATime) {
+  host::WindowOptions options;
+  options.scale = 1;
+  options.title = "window test";
+  host::WindowFrontEnd fe(options);
+  std::string error;
+  ASSERT_TRUE(fe.start(error)) << error;
+  pc98::attach_front_end(&fe);
+  fe.pump_events();
+  push_key(SDLK_UP);
+  push_key(SDLK_LEFT, KMOD_LCTRL);
+  push_key(SDLK_a);                // a printable key comes as text, not here
+  push_text("a");
+  push_text(reinterpret_cast<const char*>(u8"\u3042"));  // あ: 82h A0h
+  push_key(SDLK_y, KMOD_RCTRL);
+  push_key(SDLK_F1);
+  push_key(SDLK_ESCAPE);
+  const ReadKey expected[] = {{0x3A00, 0},    {0x3B00, pc98::kShiftCtrl}, {0x1D61, 0},
+                              {0x0082, 0},    {0x00A0, 0},                {0x1519, pc98::kShiftCtrl},
+                              {0x3F00, 0},    {0x001B, 0}};
+  for (const ReadKey& want : expected) {
+    const ReadKey got = read_key();
+    EXPECT_EQ(got.code, want.code);
+    EXPECT_EQ(got.shift, want.shift) << std::hex << want.code;
+    EXPECT_EQ(pc98::keyboard_waiting(), 0) << "keys are typed one a wait";
+  }
+  pc98::attach_front_end(nullptr);
+}
+
+TEST_F(WindowScreen, ScreenshotKeyWritesAPngAndClosingEndsTheRun) {
+  draw_test_screen();
+  host::WindowOptions options;
+  options.scale = 1;
+  options.title = "window test";
+  options.screenshot_dir = dir_;
+  host::WindowFrontEnd fe(options);
+  std::string error;
+  ASSERT_TRUE(fe.start(error)) << error;
+  pc98::attach_front_end(&fe);
+  fe.pump_events();
+  push_key(SDLK_F12);
+  push_key(SDLK_RETURN);
+  EXPECT_EQ(read_key().code, 0x1C0D);
+  EXPECT_EQ(fe.last_screenshot(), dir_ + "/rukosa-001.png");
+  std::FILE* f = std::fopen((dir_ + "/rukosa-001.png").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  unsigned char signature[8] = {};
+  EXPECT_EQ(std::fread(signature, 1, 8, f), 8u);
+  std::fclose(f);
+  EXPECT_EQ(std::memcmp(signature, "\x89PNG\r\n\x1a\n", 8), 0);
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  try {
+    read_key();
+    ADD_FAILURE() << "closing the window did not end the run";
+  } catch (const pc98::ProgramEnd& end) {
+    EXPECT_EQ(end.status, host::kWindowClosedStatus);
+    EXPECT_FALSE(end.abnormal);
+  }
+  pc98::attach_front_end(nullptr);
+}
+
+TEST(WindowSizes, WholeFactorsThatFitTheDisplay) {
+  EXPECT_EQ(host::window_size(1, false), (host::WindowSize{640, 400}));
+  EXPECT_EQ(host::window_size(3, false), (host::WindowSize{1920, 1200}));
+  EXPECT_EQ(host::window_size(2, true), (host::WindowSize{1280, 960}));
+  struct Case {
+    int w, h;
+    bool tall;
+    int scale;
+  };
+  const Case cases[] = {
+      {1920, 1080, false, 2},  // 1200 rows would not fit under a title bar
+      {1920, 1080, true, 2},
+      {2560, 1440, false, 3},
+      {2560, 1440, true, 2},
+      {3840, 2160, false, 5},
+      {1280, 800, false, 1},   // 800 rows leave no room for the title bar
+      {600, 300, false, 1},    // a display smaller than the screen still gets 1
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(host::choose_scale(c.w, c.h, c.tall), c.scale) << c.w << "x" << c.h << " " << c.tall;
+}
+
+TEST(WindowSizes, ScreenshotNamesCountUp) {
+  char pattern[] = "/tmp/rk98s_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  EXPECT_EQ(host::next_screenshot_path(dir), dir + "/rukosa-001.png");
+  std::fclose(std::fopen((dir + "/rukosa-001.png").c_str(), "wb"));
+  std::fclose(std::fopen((dir + "/rukosa-003.png").c_str(), "wb"));
+  EXPECT_EQ(host::next_screenshot_path(dir), dir + "/rukosa-002.png");
+  fs::remove_all(dir);
+}
+
+TEST(WindowSizes, SdlKeysWithoutACharacter) {
+  EXPECT_EQ(host::map_sdl_key(SDLK_DOWN, KMOD_NONE), (host::Pc98Key{0x3D00, 0}));
+  EXPECT_EQ(host::map_sdl_key(SDLK_KP_ENTER, KMOD_NONE), (host::Pc98Key{0x1C0D, 0}));
+  EXPECT_EQ(host::map_sdl_key(SDLK_KP_8, KMOD_NONE), (host::Pc98Key{0x3A00, 0}));
+  EXPECT_FALSE(host::map_sdl_key(SDLK_KP_8, KMOD_NUM).has_value());  // a digit, as text
+  EXPECT_EQ(host::map_sdl_key(SDLK_HOME, KMOD_LSHIFT), (host::Pc98Key{0x3E00, pc98::kShiftShift}));
+  EXPECT_EQ(host::map_sdl_key(SDLK_d, KMOD_LCTRL), (host::Pc98Key{0x1F04, pc98::kShiftCtrl}));
+  EXPECT_FALSE(host::map_sdl_key(SDLK_d, KMOD_NONE).has_value());
+  EXPECT_FALSE(host::map_sdl_key(SDLK_F12, KMOD_NONE).has_value());
+}
+
+}  // namespace
