@@ -84,15 +84,16 @@ bool write_summary(const char* path) {
 
 // Reads one line into line and gives its leading number; a missing line
 // gives 0. The rest of a line too long for the buffer is passed over, so
-// that the next read starts at the next line.
+// that the next read starts at the next line. Read byte by byte: a NUL byte
+// inside a line would hide its line end from a look at the text, and the
+// line after it would be lost.
 int32_t read_number(crt::FILE* file, char (&line)[line_buffer_size]) {
-  if (crt::fgets(line, sizeof line, file) == nullptr) return 0;
-  if (std::strchr(line, '\n') == nullptr) {
-    int c;
-    do {
-      c = crt::fgetc(file);
-    } while (c != '\n' && c != -1);
-  }
+  int c = crt::fgetc(file);
+  if (c == -1) return 0;
+  size_t length = 0;
+  for (; c != '\n' && c != -1; c = crt::fgetc(file))
+    if (length + 1 < sizeof line) line[length++] = static_cast<char>(c);
+  line[length] = '\0';
   return decimal_value(line);
 }
 

@@ -1,0 +1,19 @@
+# Fuzz harnesses: one executable per tests/fuzz/*_fuzz.cpp, each with its
+# seed corpus in tests/fuzz/corpus/<name>/. The normal build replays the
+# corpus and a fixed set of mutations as a CTest test; built with AFL++'s
+# afl-g++-fast (tools/fuzz.sh) the same executables are AFL targets.
+set(RUKOSA_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(RUKOSA_FUZZ_RUNS 3000 CACHE STRING "Mutations each fuzz harness runs in the test suite")
+file(GLOB fuzz_harnesses CONFIGURE_DEPENDS ${RUKOSA_FUZZ_DIR}/*_fuzz.cpp)
+foreach(source ${fuzz_harnesses})
+  get_filename_component(stem ${source} NAME_WE)
+  string(REGEX REPLACE "_fuzz$" "" name ${stem})
+  add_executable(fuzz_${name} ${source} ${RUKOSA_FUZZ_DIR}/fuzz_main.cpp
+    ${RUKOSA_FUZZ_DIR}/fuzz_support.cpp)
+  target_compile_options(fuzz_${name} PRIVATE ${RUKOSA_SJIS_FLAGS})
+  target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(fuzz_${name} PRIVATE -Wl,--start-group program edition_p -Wl,--end-group)
+  add_test(NAME fuzz.${name}
+    COMMAND fuzz_${name} -runs=${RUKOSA_FUZZ_RUNS} ${RUKOSA_FUZZ_DIR}/corpus/${name})
+  set_tests_properties(fuzz.${name} PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
+endforeach()
