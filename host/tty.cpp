@@ -163,7 +163,10 @@ std::vector<TtyCell> compose_tty_screen(bool blink_on, bool graphics) {
       int columns = 1;
       bool wide = false;
       if (ct.columns == 2) {
-        const std::u32string t = decode_utf8(ct.utf8);
+        // The character alone: a narrow one comes with the blank that fills
+        // its second column, which is drawn on its own here.
+        std::u32string t = decode_utf8(ct.utf8);
+        if (t.size() > 1 && t.back() == U' ') t.pop_back();
         wide = !t.empty() && pc98::unicode_is_wide(t[0]);
         if (c + 1 < kColumns) {
           columns = 2;
