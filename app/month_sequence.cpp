@@ -2,11 +2,11 @@
 #include "app/month_sequence.h"
 
 #include "app/aggregation.h"
+#include "app/main_menu.h"
 #include "editions/edition.h"
 
 int start_month() {
   aggregate_month();
   edition.summary_step();
-  // The main menu is not there yet: the sequence ends after the edition step.
-  return 0;
+  return run_main_menu();
 }

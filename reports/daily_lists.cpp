@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "app/main_menu.h"
 #include "app/stats.h"
 #include "pc98/crt.h"
 
@@ -40,4 +41,16 @@ void print_daily_charges_body() {
   print_list({"\n %d月の課金は\n\n\n",
               "%2d日の課金は%4d円  %2d日の課金は%4d円  %2d日の課金は%4d円  %2d日の課金は%4d円\n\n",
               "%2d日の課金は%4d円  %2d日の課金は%4d円  %2d日の課金は%4d円\n\n", stats.daily_charge});
+}
+
+int show_daily_fees() {
+  close_main_frame();
+  print_daily_fees_body();
+  return return_to_menu();
+}
+
+int show_daily_charges() {
+  close_main_frame();
+  print_daily_charges_body();
+  return return_to_menu();
 }

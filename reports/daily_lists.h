@@ -7,3 +7,8 @@ void print_daily_fees_body();
 
 // The connect charge of days 1 to 31, from the heading to the last day line.
 void print_daily_charges_body();
+
+// Menu entries 2 and 3: a list on the console, then back to the menu. The
+// banner's status (0 keeps the menu running).
+int show_daily_fees();
+int show_daily_charges();

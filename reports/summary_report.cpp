@@ -1,6 +1,7 @@
 // The summary of the month as console text.
 #include "reports/summary_report.h"
 
+#include "app/main_menu.h"
 #include "app/stats.h"
 #include "pc98/crt.h"
 #include "reports/verdicts.h"
@@ -88,4 +89,10 @@ void print_summary_body() {
                 static_cast<long>(previous_early));
     print_early_login_verdict(early, previous_early);
   }
+}
+
+int show_summary() {
+  close_main_frame();
+  print_summary_body();
+  return return_to_menu();
 }

@@ -14,3 +14,7 @@ void print_difference_sign(int32_t difference);
 // Everything the summary screen prints, from its heading to the early-login
 // verdict, from the statistics record; changes nothing in it.
 void print_summary_body();
+
+// Menu entry 1: the summary on the console, then back to the menu. The
+// banner's status (0 keeps the menu running).
+int show_summary();

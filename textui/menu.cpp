@@ -67,10 +67,11 @@ int run_menu(const MenuItem* items, const MenuLayout& layout) {
   // One byte per entry, indexed by entry number.
   auto* shortcuts = static_cast<uint8_t*>(pc98::crt::malloc(static_cast<size_t>(last_row) + 1));
   if (shortcuts == nullptr) return -2;
-  auto finish = [&](int result) {
-    pc98::crt::free(shortcuts);
-    return result;
-  };
+  // Released however the menu is left, also when a handler ends the program.
+  struct Release {
+    uint8_t* block;
+    ~Release() { pc98::crt::free(block); }
+  } release{shortcuts};
 
   int width = kMenuMinWidth;
   int count = 0;
@@ -82,7 +83,7 @@ int run_menu(const MenuItem* items, const MenuLayout& layout) {
   const int n = count - 1;
   if (width > kMenuMaxWidth || n < 1 || n > last_row - 2 || layout.initial < 1 ||
       layout.initial > n) {
-    return finish(-1);
+    return -1;
   }
   for (int i = 1; i <= n; ++i) {
     const uint8_t first = static_cast<uint8_t>(items[i].text[0]);
@@ -90,10 +91,10 @@ int run_menu(const MenuItem* items, const MenuLayout& layout) {
   }
 
   TextWindow* w = window_new(layout.x, layout.y, width, n);
-  if (w == nullptr) return finish(-2);
+  if (w == nullptr) return -2;
   if (window_open(w, layout.frame_style, layout.frame_colour, layout.frame_reverse, items[0].text) != 0) {
     window_close(w);
-    return finish(-1);
+    return -1;
   }
   w->scroll_on = 0;
 
@@ -137,5 +138,5 @@ int run_menu(const MenuItem* items, const MenuLayout& layout) {
     }
   }
   window_close(w);
-  return finish(result);
+  return result;
 }

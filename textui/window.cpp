@@ -59,6 +59,13 @@ void blank_run(int row, int from, int to, uint8_t attr) {
 TextWindow* window_stack_root() { return &g_root; }
 TextWindow* window_stack_top() { return g_top; }
 void window_stack_reset() {
+  // The records of windows still open go with them; their saved cells lie
+  // in machine memory, which a reset clears anyway.
+  for (TextWindow* w = g_root.next; w != nullptr;) {
+    TextWindow* above = w->next;
+    pc98::crt::free(w);
+    w = above;
+  }
   g_root = TextWindow{};
   g_top = &g_root;
 }

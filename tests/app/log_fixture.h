@@ -8,11 +8,18 @@
 #include <fstream>
 #include <string>
 
+#include "app/aggregation.h"
 #include "app/call_log.h"
+#include "app/main_menu.h"
 #include "app/random.h"
 #include "app/stats.h"
+#include "bigtext/large_text.h"
 #include "pc98/crt.h"
 #include "pc98/machine.h"
+#include "textui/gbios.h"
+#include "textui/keyboard.h"
+#include "textui/line_entry.h"
+#include "textui/window.h"
 
 namespace log_fixture {
 
@@ -45,12 +52,20 @@ inline void write_file(const std::filesystem::path& path, const std::string& byt
   out << bytes;
 }
 
-// Machine, program state and the random draws back to the start.
+// Machine, program state and the random draws back to the start; the
+// screens too, since the month sequence ends in the main menu.
 inline void reset_program() {
   pc98::machine_reset();
   call_log_reset();
   random_reset();
   stats = MonthlyStats{};
+  window_stack_reset();
+  reset_graphics_bios_state();
+  reset_large_text_state();
+  line_entry_reset();
+  keyboard_state_reset();
+  main_menu_reset();
+  no_data_hook = nullptr;
 }
 
 // Writes the log and opens it as the program's log stream.
