@@ -178,7 +178,6 @@ std::vector<TtyCell> compose_tty_screen(bool blink_on, bool graphics) {
         const std::u32string t = decode_utf8(ct.utf8);
         if (!t.empty()) text = t;
       }
-      if (text == U"\u3000") text = U" ";  // an ideographic space is a blank
 
       BrailleCell behind;
       if (graphics) behind = braille_for_cell(dots, r, c, cell_height);
