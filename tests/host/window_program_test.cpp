@@ -1,0 +1,160 @@
+// The whole program in a window on a private X server: the window's dots
+// against the headless front end's PNG of the same moment, keys typed into
+// the window, and closing the window ending the process.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/host/window_xvfb.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Words = std::vector<std::string>;
+
+constexpr unsigned long kKeysymSpace = 0x0020;  // X keysyms
+constexpr unsigned long kKeysymDown = 0xFF54;
+
+// A PNG file as RGB bytes, row by row; empty when it cannot be read.
+std::vector<uint8_t> read_png(const std::string& path, int& width, int& height) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  width = height = 0;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
+    png_image_free(&image);
+    return {};
+  }
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  return rgb;
+}
+
+pid_t spawn(const Words& words, const std::string& cwd, const std::vector<std::string>& env) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+    const int devnull = ::open("/dev/null", O_RDWR);  // the console echo is not looked at
+    if (devnull >= 0) ::dup2(devnull, 1);
+    // NAME=VALUE sets a variable, NAME= takes it out.
+    for (const std::string& e : env) {
+      if (e.back() == '=') ::unsetenv(e.substr(0, e.size() - 1).c_str());
+      else ::putenv(const_cast<char*>(e.c_str()));
+    }
+    std::vector<char*> argv;
+    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+int wait_status(pid_t pid) {
+  int wstatus = 0;
+  if (::waitpid(pid, &wstatus, 0) != pid) return -1;
+  if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) return 128 + WTERMSIG(wstatus);
+  return -1;
+}
+
+class WindowProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!xvfb::start(why)) GTEST_FAIL() << why;
+    char pattern[] = "/tmp/rk98p_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    fs::copy_file(std::string(TEST_SOURCE_DIR) + "/../e2e/TELFEE.TEL", root_ + "/TELFEE.TEL");
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      wait_status(pid_);
+    }
+    fs::remove_all(root_);
+  }
+  static std::string binary() { return std::string(RUKOSA_BUILD_DIR) + "/rukosa98p"; }
+
+  void headless(const std::string& keys) {
+    const pid_t pid = spawn({binary(), "--display=headless", "--date=1996-03-20", "--keys=" + keys, "3"},
+                            root_, {});
+    ASSERT_GT(pid, 0);
+    wait_status(pid);
+  }
+
+  // The window shows the picture; it is looked at again for a while (the
+  // program draws, the blink comes and goes).
+  void expect_window_shows(unsigned long window, const std::string& png) {
+    int pw = 0, ph = 0;
+    const std::vector<uint8_t> want = read_png(png, pw, ph);
+    ASSERT_EQ(pw, 640) << png;
+    ASSERT_EQ(ph, 400) << png;
+    std::vector<uint8_t> got;
+    int w = 0, h = 0;
+    for (int i = 0; i < 200; ++i) {
+      got = xvfb::grab_window(window, w, h);
+      if (got == want) return;
+      ::usleep(30000);
+    }
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 400);
+    size_t differing = 0;
+    for (size_t i = 0; i < got.size(); i += 3) differing += std::memcmp(&got[i], &want[i], 3) != 0;
+    ADD_FAILURE() << differing << " dots of the window differ from " << png;
+  }
+
+  std::string root_;
+  pid_t pid_ = -1;
+};
+
+TEST_F(WindowProgram, ShowsTheHeadlessPicturesKeysWorkAndClosingEndsTheProcess) {
+  const std::string d = root_ + "/";
+  headless("4 RET 1 snap:" + d + "graph.png SPACE snap:" + d + "box.png SPACE snap:" + d +
+           "menu.png DOWN snap:" + d + "moved.png ESC");
+  for (const char* name : {"menu.png", "graph.png", "box.png", "moved.png"})
+    ASSERT_TRUE(fs::exists(d + name)) << name << " was not written by the headless run";
+
+  // The window's own renderer, as a person gets it; the graphics libraries'
+  // own allocations are not this program's leaks.
+  pid_ = spawn({binary(), "--display=window", "--scale=1", "--date=1996-03-20", "--keys=4 RET 1", "3"},
+               root_, {"SDL_RENDER_DRIVER=", "SDL_FRAMEBUFFER_ACCELERATION=",
+                       std::string("ASAN_OPTIONS=") +
+                           (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
+                           ":detect_leaks=0"});
+  ASSERT_GT(pid_, 0);
+  unsigned long window = 0;
+  for (int i = 0; i < 300 && window == 0; ++i) {
+    window = xvfb::find_window("RUKOSA98 (rukosa98p)");
+    if (window == 0) ::usleep(30000);
+  }
+  ASSERT_NE(window, 0u) << "no window appeared";
+
+  expect_window_shows(window, d + "graph.png");
+  xvfb::send_key(window, kKeysymSpace);
+  expect_window_shows(window, d + "box.png");
+  xvfb::send_key(window, kKeysymSpace);
+  expect_window_shows(window, d + "menu.png");
+  xvfb::send_key(window, kKeysymDown);
+  expect_window_shows(window, d + "moved.png");
+
+  xvfb::request_close(window);
+  EXPECT_EQ(wait_status(pid_), 130);
+  pid_ = -1;
+}
+
+}  // namespace
