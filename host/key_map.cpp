@@ -196,8 +196,8 @@ std::string key_mapping_text() {
       "                        Ctrl+S, Ctrl+Y edit a line), also Ctrl+@ [ \\ ] ^ _\n"
       "  any other character   typed as text: UTF-8 reaches the program as\n"
       "                        Shift-JIS, one key a byte\n"
-      "  F12 (window)          save the screen as rukosa-NNN.png in the current\n"
-      "                        directory\n"
+      "  F12, Print Screen     (window) save the screen as rukosa-NNN.png in the\n"
+      "                        current directory\n"
       "  Ctrl+C (terminal), closing the window\n"
       "                        end the program at once (exit status 130)\n";
 }

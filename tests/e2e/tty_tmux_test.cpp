@@ -269,6 +269,8 @@ TEST_F(TtyInTmux, EscapeEndsTheMenuAtOnceAndLeavesTheTerminalAsFound) {
   headless("text:" + root_ + "/menu.txt ESC", args);
   start_program(args);
   wait_for_screen(dump("menu.txt"));
+  // While it runs: the alternate screen, and no cursor, as the program hid it.
+  EXPECT_EQ(tmux_->modes().substr(0, 4), "1 0 ");
   tmux_->keys({"Escape"});
   EXPECT_EQ(wait_for_status(), 0);
   expect_terminal_as_found();
