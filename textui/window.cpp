@@ -48,6 +48,9 @@ pc98::FarPtr saved_attr_at(const TextWindow* w, int dy, int dx) {
   return block_byte(w->saved_cells, (cells + index) * 2);
 }
 
+// At least one interior cell: a window of width or height 0 is a frame only.
+bool has_interior(const TextWindow* w) { return w->right - w->left >= 2 && w->bottom - w->top >= 2; }
+
 void place_cursor(const TextWindow* w) { set_text_cursor(cell_offset(w->cursor_y, w->cursor_x)); }
 
 void blank_run(int row, int from, int to, uint8_t attr) {
@@ -207,7 +210,16 @@ int draw_frame(int left, int top, int right, int bottom, uint8_t attribute, int 
 
 int window_put_char(int byte, TextWindow* w) {
   const uint8_t b = static_cast<uint8_t>(byte);
+  // A frame without interior has no cell to write: its cursor sits on the
+  // frame, so every byte is ignored rather than drawn over the frame.
+  if (!has_interior(w)) return 0;
   if (w->pending_lead != 0) {
+    // An interior one cell wide has no room for a two-cell character: the
+    // pair is dropped rather than written over the right frame.
+    if (w->right - w->left < 3) {
+      w->pending_lead = 0;
+      return 0;
+    }
     // The cursor may have been moved since the lead byte; keep the pair whole
     // inside the interior.
     if (w->cursor_x >= w->right - 1) window_newline(w);
@@ -218,7 +230,7 @@ int window_put_char(int byte, TextWindow* w) {
     w->pending_lead = 0;
     if (w->cursor_x >= w->right) window_newline(w);
   } else if (is_lead_byte(b)) {
-    if (w->cursor_x >= w->right - 1) window_newline(w);
+    if (w->cursor_x >= w->right - 1 && w->right - w->left >= 3) window_newline(w);
     w->pending_lead = b;
   } else if (is_one_cell_byte(b)) {
     write_cell(w->cursor_y, w->cursor_x, b, w->text_attr);
@@ -254,6 +266,7 @@ int window_locate(int x, int y, TextWindow* w) {
 }
 
 int window_erase_line(int mode, TextWindow* w) {
+  if (!has_interior(w)) return mode >= 0 && mode <= 2 ? 0 : 1;  // nothing to blank
   switch (mode) {
     case 0: blank_run(w->cursor_y, w->cursor_x, w->right - 1, w->text_attr); break;
     case 1: blank_run(w->cursor_y, w->left + 1, w->cursor_x, w->text_attr); break;
@@ -274,7 +287,9 @@ void window_newline(TextWindow* w) {
 }
 
 void window_scroll(TextWindow* w, int n) {
-  if (w->scroll_on == 0 || n == 0) {
+  // Without interior rows there is nothing to move; blanking "the last
+  // interior row" would blank a frame row.
+  if (w->scroll_on == 0 || n == 0 || !has_interior(w)) {
     w->cursor_y = static_cast<int16_t>(w->cursor_y - n);
     return;
   }

@@ -63,9 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::create_directories(root / "run");
   fs::current_path(root / "run");
 
+  // Blunt every ".." as the reader sees the text, that is with CR dropped
+  // (".\r." reads as "..").
   std::string cfg(reinterpret_cast<const char*>(data), size);
-  for (size_t at = cfg.find(".."); at != std::string::npos; at = cfg.find("..", at))
-    cfg[at + 1] = '_';
+  char seen = 0;
+  for (char& c : cfg) {
+    if (c == '\r') continue;
+    if (c == '.' && seen == '.') c = '_';
+    seen = c;
+  }
   fuzz::write_file(root / "run" / "rukosa.cfg", cfg);
   fuzz::write_file(root / "HOST" / "rukosa.dat", "old\r\n");
 
@@ -82,15 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "0\t　　　ログイン回数\r\n3\t　　　早朝ログイン回数\r\n-2147483648\t先月の電話料金\r\n"
       "40000\t　　　通話時間\r\n5\t　　　課金\r\n6\t　　　ログイン回数\r\n-7\t　　　早朝ログイン回数\r\n";
 
-  const auto before = files_under(root);
-  try {
-    export_summary();
-  } catch (const pc98::ProgramEnd&) {
-    FUZZ_CHECK(false, "the export ended the program");
-  }
-  FUZZ_CHECK(pc98::crt::transcript().empty(), "something was printed");
-  const auto after = files_under(root);
-
   std::string word;
   const bool has_word = expected_word(cfg, word);
   // Where the file must be when the word names a directory that exists.
@@ -103,12 +100,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path where = fs::weakly_canonical(parent.empty() ? fs::path(".") : parent, ec);
     if (!ec && fs::is_directory(where))
       target_rel = fs::relative(where / fs::path(*target).filename(), root).lexically_normal().string();
-    // Outside the scratch directory cannot be: the harness would have leaked.
-    FUZZ_CHECK(target_rel.rfind("..", 0) != 0, "a path outside the scratch directory: " + *target);
+    // Outside the scratch directory cannot be (".." is blunted); checked
+    // before the export runs, so that a gap in the blunting stops the run
+    // before anything is written out there.
+    FUZZ_CHECK(target_rel.empty() || *fs::path(target_rel).begin() != "..",
+               "a path outside the scratch directory: " + *target);
   }
 
+  const auto before = files_under(root);
+  try {
+    export_summary();
+  } catch (const pc98::ProgramEnd&) {
+    FUZZ_CHECK(false, "the export ended the program");
+  }
+  FUZZ_CHECK(pc98::crt::transcript().empty(), "something was printed");
+  const auto after = files_under(root);
+
   for (const auto& [name, bytes] : after) {
-    FUZZ_CHECK(name.find(".$$$") == std::string::npos, "a temporary file is left: " + name);
+    const std::string file_name = fs::path(name).filename().string();
+    FUZZ_CHECK(!file_name.ends_with("rukosa.$$$"), "a temporary file is left: " + name);
     if (name == target_rel) {
       FUZZ_CHECK(bytes == body, "the summary file at " + name + " is not the eleven lines");
       continue;

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::fill_text_pattern();
   const int last = pc98::last_text_row();
   FUZZ_CHECK(last >= 0 && last < 25, "the last row");
-  const auto before = fuzz::snapshot_memory();
+  static std::vector<uint8_t> before;
+  fuzz::snapshot_memory(before);
   // The console's rows, codes and attributes.
   const uint32_t used = static_cast<uint32_t>((last + 1) * 160);
   const std::vector<fuzz::Range> vram = {{fuzz::kTextCodes, fuzz::kTextCodes + used},

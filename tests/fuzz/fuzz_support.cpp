@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -39,17 +40,26 @@ void fail(const char* file, int line, const std::string& what) {
   std::abort();
 }
 
-std::vector<uint8_t> snapshot_memory() {
+void snapshot_memory(std::vector<uint8_t>& out) {
   const uint8_t* p = pc98::host_ptr(0u);
-  return std::vector<uint8_t>(p, p + pc98::kMemorySize);
+  out.resize(pc98::kMemorySize);
+  std::memcpy(out.data(), p, pc98::kMemorySize);
 }
 
 long first_change_outside(const std::vector<uint8_t>& before, const std::vector<Range>& allowed) {
   const uint8_t* p = pc98::host_ptr(0u);
   uint32_t at = 0;
+  // Whole blocks by memcmp (cheap, and not a comparison per byte for the
+  // fuzzer to trace); a block that differs is then searched byte by byte.
   auto scan_to = [&](uint32_t end) -> long {
-    for (; at < end; ++at)
-      if (p[at] != before[at]) return static_cast<long>(at);
+    while (at < end) {
+      const uint32_t n = std::min<uint32_t>(end - at, 4096);
+      if (std::memcmp(p + at, before.data() + at, n) != 0) {
+        for (uint32_t i = 0; i < n; ++i)
+          if (p[at + i] != before[at + i]) return static_cast<long>(at + i);
+      }
+      at += n;
+    }
     return -1;
   };
   // The allowed ranges are few; walk the gaps between them in order.

@@ -47,8 +47,9 @@ class Reader {
   size_t at_ = 0;
 };
 
-// A copy of the whole 1 MiB address space.
-std::vector<uint8_t> snapshot_memory();
+// A copy of the whole 1 MiB address space into out (keep out between runs:
+// its storage is reused).
+void snapshot_memory(std::vector<uint8_t>& out);
 // A linear address range [begin, end).
 struct Range {
   uint32_t begin;

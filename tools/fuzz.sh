@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Long fuzz runs of the harnesses in tests/fuzz: libFuzzer under clang, with
+# AddressSanitizer and UndefinedBehaviorSanitizer in every object.
+#   tools/fuzz.sh build                  build every harness into $FUZZ_BUILD
+#   tools/fuzz.sh run NAME [SECONDS]     one harness, 1800 s unless told
+#   tools/fuzz.sh all [SECONDS]          every harness at once, one core each
+#   tools/fuzz.sh list                   the harness names
+# Clang has no Shift-JIS execution character set, so the program's sources
+# are first copied with every non-ASCII character of their text turned into
+# octal escapes of its CP932 bytes: the string literals hold the same bytes
+# as GCC's -fexec-charset=CP932 gives (and a trail byte 5Ch stays a byte,
+# not a backslash). The machine (pc98/) is compiled as it stands.
+# A run's corpus grows in $FUZZ_WORK/NAME/corpus (seeded from
+# tests/fuzz/corpus/NAME), its findings go to $FUZZ_WORK/NAME/ and its log
+# to $FUZZ_WORK/NAME/log.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$(pwd)
+build=${FUZZ_BUILD:-$top/build-fuzz-lf}
+work=${FUZZ_WORK:-$build/runs}
+cxx=${FUZZ_CXX:-clang++}
+san=(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+flags=(-std=c++20 -O1 -g -Wall -Wextra -I"$build/src" $(pkg-config --cflags freetype2 libpng))
+libs=($(pkg-config --libs freetype2 libpng))
+
+harnesses() {
+  for f in "$top"/tests/fuzz/*_fuzz.cpp; do basename "$f" _fuzz.cpp; done
+}
+
+# The sources as clang is to see them, in $build/src with the tree's layout.
+recode_sources() {
+  mkdir -p "$build/src"
+  python3 - "$top" "$build/src" <<'EOF'
+import os, sys
+top, out = sys.argv[1], sys.argv[2]
+def recode(text):
+    res = []
+    for ch in text:
+        if ord(ch) < 0x80:
+            res.append(ch)
+        else:
+            res.append(''.join('\\%03o' % b for b in ch.encode('cp932')))
+    return ''.join(res)
+for folder in ['app', 'reports', 'textui', 'bigtext', 'editions', 'pc98', 'tests/fuzz']:
+    for name in sorted(os.listdir(os.path.join(top, folder))):
+        if not (name.endswith('.cpp') or name.endswith('.h')):
+            continue
+        src = os.path.join(top, folder, name)
+        dst = os.path.join(out, folder, name)
+        os.makedirs(os.path.dirname(dst), exist_ok=True)
+        text = open(src, encoding='utf-8').read()
+        # The machine keeps its UTF-8 literals; only the program is Shift-JIS.
+        new = text if folder == 'pc98' else recode(text)
+        if not os.path.exists(dst) or open(dst, encoding='ascii', errors='replace').read() != new:
+            open(dst, 'w', encoding='utf-8').write(new)
+EOF
+}
+
+# A makefile of explicit rules: every object, then one link per harness.
+write_makefile() {
+  local mk=$build/Makefile
+  {
+    echo "CXX := $cxx"
+    echo "CXXFLAGS := ${flags[*]} ${san[*]} -fsanitize=fuzzer-no-link"
+    echo "DEFS := -DRUKOSA_FONT_DIR_X11='\"/usr/share/fonts/X11/misc\"' -DRUKOSA_FONT_DIR_MISAKI='\"/usr/share/fonts/truetype/misaki\"'"
+    echo "LIBS := ${libs[*]}"
+    local objs=()
+    for f in "$build"/src/{app,reports,textui,bigtext}/*.cpp "$build"/src/editions/edition_p.cpp \
+             "$build"/src/pc98/*.cpp "$build"/src/tests/fuzz/fuzz_support.cpp; do
+      local rel=${f#"$build"/src/}
+      local obj=obj/${rel//\//_}.o
+      objs+=("$obj")
+      printf '%s: %s $(wildcard %s/src/*/*.h %s/src/tests/fuzz/*.h)\n\t@mkdir -p obj\n\t$(CXX) $(CXXFLAGS) $(DEFS) -c $< -o $@\n' \
+        "$obj" "$f" "$build" "$build"
+    done
+    echo "OBJS := ${objs[*]}"
+    local all=()
+    for h in $(harnesses); do
+      all+=("fuzz_$h")
+      printf 'obj/harness_%s.o: %s/src/tests/fuzz/%s_fuzz.cpp\n\t@mkdir -p obj\n\t$(CXX) $(CXXFLAGS) -c $< -o $@\n' \
+        "$h" "$build" "$h"
+      printf 'fuzz_%s: obj/harness_%s.o $(OBJS)\n\t$(CXX) %s -fsanitize=fuzzer $^ $(LIBS) -o $@\n' \
+        "$h" "$h" "${san[*]}"
+    done
+    echo "all: ${all[*]}"
+    echo ".DEFAULT_GOAL := all"
+  } > "$mk"
+}
+
+do_build() {
+  recode_sources
+  write_makefile
+  make -C "$build" -j "$(nproc 2>/dev/null || echo 4)" --no-print-directory -s
+  echo "built: $(harnesses | tr '\n' ' ')in $build" >&2
+}
+
+run_one() {  # run_one NAME SECONDS
+  local name=$1 seconds=$2
+  local dir=$work/$name
+  mkdir -p "$dir/corpus"
+  cp -n "$top/tests/fuzz/corpus/$name"/* "$dir/corpus/" 2>/dev/null || true
+  (cd "$dir" &&
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$build/fuzz_$name" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+      -print_final_stats=1 -artifact_prefix="$dir/" "$dir/corpus" > "$dir/log" 2>&1)
+}
+
+cmd=${1:-}
+case "$cmd" in
+  build) do_build ;;
+  list) harnesses ;;
+  run)
+    [ $# -ge 2 ] || { echo "usage: tools/fuzz.sh run NAME [SECONDS]" >&2; exit 2; }
+    run_one "$2" "${3:-1800}"
+    tail -n 15 "$work/$2/log"
+    ;;
+  all)
+    seconds=${2:-1800}
+    pids=()
+    for h in $(harnesses); do
+      run_one "$h" "$seconds" &
+      pids+=($!)
+    done
+    status=0
+    for p in "${pids[@]}"; do wait "$p" || status=1; done
+    for h in $(harnesses); do
+      echo "== $h"
+      grep -E "^#[0-9]+.*DONE|stat::number_of_executed_units|cov:|ERROR|fuzz check failed" \
+        "$work/$h/log" | tail -n 4
+    done
+    exit $status
+    ;;
+  *)
+    echo "usage: tools/fuzz.sh build|list|run NAME [SECONDS]|all [SECONDS]" >&2
+    exit 2
+    ;;
+esac
