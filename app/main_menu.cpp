@@ -48,8 +48,8 @@ int open_main_frame() {
   if (main_frame == nullptr) return 1;
   window_open(main_frame, 0, frame_colour, 1, identification_line);
 
-  // The view port ends above the text rows the frame's bottom side and the
-  // function-key row take.
+  // The view port's bottom edge follows the text rows the console uses, so
+  // that nothing is drawn behind the frame's bottom side.
   int16_t bottom = 399;
   if (last_row == 24 || last_row == 19) {
     bottom = 383;
