@@ -4,6 +4,8 @@
 # afl-g++-fast (tools/fuzz.sh) the same executables are AFL targets.
 set(RUKOSA_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(RUKOSA_FUZZ_RUNS 3000 CACHE STRING "Mutations each fuzz harness runs in the test suite")
+# Large text scrolls the graphics plane for many inputs, which costs: fewer.
+set(RUKOSA_FUZZ_RUNS_large_text 400 CACHE STRING "Mutations of the large-text harness in the test suite")
 file(GLOB fuzz_harnesses CONFIGURE_DEPENDS ${RUKOSA_FUZZ_DIR}/*_fuzz.cpp)
 foreach(source ${fuzz_harnesses})
   get_filename_component(stem ${source} NAME_WE)
@@ -13,7 +15,11 @@ foreach(source ${fuzz_harnesses})
   target_compile_options(fuzz_${name} PRIVATE ${RUKOSA_SJIS_FLAGS})
   target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(fuzz_${name} PRIVATE -Wl,--start-group program edition_p -Wl,--end-group)
+  set(runs ${RUKOSA_FUZZ_RUNS})
+  if(DEFINED RUKOSA_FUZZ_RUNS_${name})
+    set(runs ${RUKOSA_FUZZ_RUNS_${name}})
+  endif()
   add_test(NAME fuzz.${name}
-    COMMAND fuzz_${name} -runs=${RUKOSA_FUZZ_RUNS} ${RUKOSA_FUZZ_DIR}/corpus/${name})
+    COMMAND fuzz_${name} -runs=${runs} ${RUKOSA_FUZZ_DIR}/corpus/${name})
   set_tests_properties(fuzz.${name} PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
 endforeach()
