@@ -5,6 +5,8 @@
 #   tools/fuzz.sh run NAME [SECONDS]     one harness, 1800 s unless told
 #   tools/fuzz.sh all [SECONDS]          every harness at once, one core each
 #   tools/fuzz.sh list                   the harness names
+#   tools/fuzz.sh coverage               line coverage of the code under test
+#                                        by each run's corpus (llvm-cov)
 # Clang has no Shift-JIS execution character set, so the program's sources
 # are first copied with every non-ASCII character of their text turned into
 # octal escapes of its CP932 bytes: the string literals hold the same bytes
@@ -94,6 +96,58 @@ do_build() {
   echo "built: $(harnesses | tr '\n' ' ')in $build" >&2
 }
 
+# Coverage: the same sources with clang's profile instrumentation, each
+# harness linked with the replay driver, run over its corpus.
+coverage() {
+  recode_sources
+  local cov=$build/cov
+  mkdir -p "$cov"
+  local mk=$cov/Makefile
+  {
+    echo "CXX := $cxx"
+    echo "CXXFLAGS := -std=c++20 -O0 -g -I$build/src $(pkg-config --cflags freetype2 libpng) -fprofile-instr-generate -fcoverage-mapping"
+    echo "DEFS := -DRUKOSA_FONT_DIR_X11='\"/usr/share/fonts/X11/misc\"' -DRUKOSA_FONT_DIR_MISAKI='\"/usr/share/fonts/truetype/misaki\"'"
+    local objs=()
+    for f in "$build"/src/{app,reports,textui,bigtext}/*.cpp "$build"/src/editions/edition_p.cpp \
+             "$build"/src/pc98/*.cpp "$build"/src/tests/fuzz/fuzz_support.cpp "$build"/src/tests/fuzz/fuzz_main.cpp; do
+      local rel=${f#"$build"/src/}
+      local obj=obj/${rel//\//_}.o
+      objs+=("$obj")
+      printf '%s: %s\n\t@mkdir -p obj\n\t$(CXX) $(CXXFLAGS) $(DEFS) -c $< -o $@\n' "$obj" "$f"
+    done
+    echo "OBJS := ${objs[*]}"
+    local all=()
+    for h in $(harnesses); do
+      all+=("cov_$h")
+      printf 'cov_%s: %s/src/tests/fuzz/%s_fuzz.cpp $(OBJS)\n\t$(CXX) $(CXXFLAGS) $^ %s -o $@\n' \
+        "$h" "$build" "$h" "${libs[*]}"
+    done
+    echo "all: ${all[*]}"
+    echo ".DEFAULT_GOAL := all"
+  } > "$mk"
+  make -C "$cov" -j "$(nproc 2>/dev/null || echo 4)" --no-print-directory -s
+  declare -A targets=(
+    [call_log]="app/call_log.cpp app/aggregation.cpp app/decimal.cpp"
+    [summary_import]="app/summary_file.cpp app/decimal.cpp"
+    [config_word]="app/summary_file.cpp"
+    [console]="pc98/console.cpp"
+    [window_print]="textui/window.cpp textui/cells.cpp"
+    [large_text]="bigtext/large_text.cpp bigtext/enlarge.cpp bigtext/glyph.cpp"
+    [edit_line]="textui/line_entry.cpp textui/keyboard.cpp"
+  )
+  for h in $(harnesses); do
+    local corpus=$work/$h/corpus
+    [ -d "$corpus" ] || corpus=$top/tests/fuzz/corpus/$h
+    rm -f "$cov"/$h.profraw
+    (cd "$cov" && LLVM_PROFILE_FILE="$cov/$h.profraw" "./cov_$h" "$corpus" > /dev/null)
+    llvm-profdata merge -sparse "$cov/$h.profraw" -o "$cov/$h.profdata"
+    local files=()
+    for t in ${targets[$h]:-}; do files+=("$build/src/$t"); done
+    echo "== $h ($(ls "$corpus" | wc -l) inputs)"
+    llvm-cov report "$cov/cov_$h" -instr-profile="$cov/$h.profdata" "${files[@]}" | sed "s|$build/src/||"
+  done
+}
+
 run_one() {  # run_one NAME SECONDS
   local name=$1 seconds=$2
   local dir=$work/$name
@@ -109,6 +163,7 @@ cmd=${1:-}
 case "$cmd" in
   build) do_build ;;
   list) harnesses ;;
+  coverage) coverage ;;
   run)
     [ $# -ge 2 ] || { echo "usage: tools/fuzz.sh run NAME [SECONDS]" >&2; exit 2; }
     run_one "$2" "${3:-1800}"
@@ -131,7 +186,7 @@ case "$cmd" in
     exit $status
     ;;
   *)
-    echo "usage: tools/fuzz.sh build|list|run NAME [SECONDS]|all [SECONDS]" >&2
+    echo "usage: tools/fuzz.sh build|list|coverage|run NAME [SECONDS]|all [SECONDS]" >&2
     exit 2
     ;;
 esac
