@@ -61,13 +61,4 @@ void open_call_log(const char* program_path) {
   }
 }
 
-bool read_log_field(long record, LogField field, char* text) {
-  text[0] = '\0';
-  if (crt::fseek(log_stream, kRecordSize * record + field.column, SEEK_SET) != 0)
-    return false;
-  const size_t got = crt::fread(text, 1, field.width, log_stream);
-  text[got] = '\0';
-  return got > 0;
-}
-
 void call_log_reset() { log_stream = nullptr; }

@@ -2,6 +2,7 @@
 // byte columns of the fields of its 56-byte records.
 #pragma once
 #include <cstddef>
+#include <cstdio>
 
 #include "pc98/crt.h"
 
@@ -36,9 +37,17 @@ bool telfee_dir_path(char (&path)[130]);
 bool program_dir_path(const char* program_path, char (&path)[130]);
 
 // Reads the field of record `record` into text (width bytes at most, then a
-// NUL). False when the field begins beyond the end of the log; a field cut
-// short by the end keeps the bytes that are there.
-bool read_log_field(long record, LogField field, char* text);
+// NUL): a seek to its byte and a read of its width. False when the field
+// begins beyond the end of the log; a field cut short by the end keeps the
+// bytes that are there. Inline, as the runtime's seek and short read are.
+[[gnu::always_inline]] inline bool read_log_field(long record, LogField field, char* text) {
+  text[0] = '\0';
+  if (pc98::crt::fseek(log_stream, kRecordSize * record + field.column, SEEK_SET) != 0)
+    return false;
+  const size_t got = pc98::crt::fread(text, 1, field.width, log_stream);
+  text[got] = '\0';
+  return got > 0;
+}
 
 // Forget the stream (the machine reset has closed it), for tests.
 void call_log_reset();

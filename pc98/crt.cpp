@@ -3,6 +3,7 @@
 #include "pc98/crt.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,35 +24,48 @@
 
 namespace pc98::crt {
 
-// One stream. Files keep a read cache (a window of the file's bytes) and a
-// pending-write run; both address the file by raw byte offset, so positioned
-// reads inside the cached window cost no system call.
-struct FILE {
-  bool console = false;    // DOS handle 1 or 2
-  int handle = -1;         // the DOS handle (console) or the host descriptor
-  bool text = true;
-  bool can_read = false;
-  bool can_write = false;
-  bool append = false;
-  bool eof = false;
-  bool error = false;
-  int64_t pos = 0;         // raw offset of the next read or write
-  std::vector<char> cache;
-  int64_t cache_off = 0;   // file offset of cache[0]
-  size_t cache_len = 0;    // valid bytes in the cache
-  std::string pending;     // bytes written but not yet on the host file
-  int64_t pending_off = 0; // file offset of pending[0]
-};
+static_assert(detail::kSeekSet == SEEK_SET);
 
 namespace {
 
 constexpr size_t kStreamBuffer = 64 * 1024;
 constexpr int64_t kCacheAlign = 512;
+// A read-only file larger than one stream buffer is read through a mapped
+// window of this many bytes instead, which saves copying every byte through
+// the buffer; the window slides with the reads, so memory stays the same
+// whatever the file's size.
+constexpr size_t kMapWindow = 256 * 1024;
+// A new window starts this far before the byte asked for, so that reading
+// the earlier fields of a record that straddles two windows does not move
+// the window back.
+constexpr int64_t kMapBack = 4096;
+
+// One stream. Files keep a read window (cached or mapped bytes of the file)
+// and a pending-write run; both address the file by raw byte offset, so
+// positioned reads inside the window cost no system call. While writes are
+// pending the window is empty.
+struct Stream : FILE {
+  bool console = false;    // DOS handle 1 or 2
+  int handle = -1;         // the DOS handle (console) or the host descriptor
+  bool can_read = false;
+  bool can_write = false;
+  bool append = false;
+  std::vector<char> cache;
+  bool mappable = false;   // read-only regular file worth mapping
+  void* map = nullptr;     // the mapped window, map_bytes long
+  size_t map_bytes = 0;
+  dev_t dev = 0;           // the host file, to notice it being truncated
+  ino_t ino = 0;
+  std::string pending;     // bytes written but not yet on the host file
+  int64_t pending_off = 0; // file offset of pending[0]
+};
+
+Stream* impl(FILE* f) { return static_cast<Stream*>(f); }
 
 struct Runtime {
-  FILE out;
-  FILE err;
-  std::vector<std::unique_ptr<FILE>> files;
+  Stream out;
+  Stream err;
+  std::vector<std::unique_ptr<Stream>> files;
   std::string transcript;
   std::optional<LocalTime> fixed_clock;
   uint32_t seed = 1;
@@ -83,14 +97,14 @@ std::string to_crlf(const char* bytes, size_t n) {
   return s;
 }
 
-void console_emit(FILE* f, const char* bytes, size_t n) {
+void console_emit(Stream* f, const char* bytes, size_t n) {
   if (n == 0) return;
   record_console_output(f->handle, bytes, n);
   const std::string device = to_crlf(bytes, n);
   dos_console_write(device.data(), device.size());
 }
 
-bool flush_pending(FILE* f) {
+bool flush_pending(Stream* f) {
   size_t done = 0;
   while (done < f->pending.size()) {
     const ssize_t w = ::pwrite(f->handle, f->pending.data() + done, f->pending.size() - done,
@@ -106,16 +120,51 @@ bool flush_pending(FILE* f) {
   return !f->error;
 }
 
-bool file_size(FILE* f, int64_t& size) {
+bool file_size(Stream* f, int64_t& size) {
   struct stat st {};
   if (::fstat(f->handle, &st) != 0) return false;
   size = static_cast<int64_t>(st.st_size);
   return true;
 }
 
-// Load the cache with the file's bytes around f->pos. False at end of file.
-bool refill(FILE* f) {
-  if (!f->pending.empty()) flush_pending(f);
+void unmap(Stream* f) {
+  if (f->map == nullptr) return;
+  if (f->window == static_cast<const char*>(f->map)) {
+    f->window = nullptr;
+    f->window_off = 0;
+    f->window_len = 0;
+  }
+  ::munmap(f->map, f->map_bytes);
+  f->map = nullptr;
+  f->map_bytes = 0;
+}
+
+enum class Load { loaded, at_end, failed };
+
+// Map the window of the file around f->pos.
+Load map_window(Stream* f) {
+  int64_t size = 0;
+  if (!file_size(f, size)) return Load::failed;
+  if (f->pos >= size) return Load::at_end;
+  static const int64_t page = ::sysconf(_SC_PAGESIZE) > 0 ? ::sysconf(_SC_PAGESIZE) : 4096;
+  int64_t start = f->pos > kMapBack ? f->pos - kMapBack : 0;
+  start -= start % page;
+  const size_t length =
+      static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(kMapWindow), size - start));
+  unmap(f);
+  void* m = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, f->handle,
+                   static_cast<off_t>(start));
+  if (m == MAP_FAILED) return Load::failed;
+  f->map = m;
+  f->map_bytes = length;
+  f->window = static_cast<const char*>(m);
+  f->window_off = start;
+  f->window_len = length;
+  return Load::loaded;
+}
+
+// Read the file's bytes around f->pos into the cache.
+Load read_window(Stream* f) {
   if (f->cache.empty()) f->cache.resize(kStreamBuffer);
   const int64_t start = f->pos - f->pos % kCacheAlign;
   size_t got = 0;
@@ -130,28 +179,40 @@ bool refill(FILE* f) {
     if (r == 0) break;
     got += static_cast<size_t>(r);
   }
-  f->cache_off = start;
-  f->cache_len = got;
-  return f->pos < start + static_cast<int64_t>(got);
+  f->window = f->cache.data();
+  f->window_off = start;
+  f->window_len = got;
+  return f->pos < start + static_cast<int64_t>(got) ? Load::loaded : Load::at_end;
 }
 
-// The cached bytes from f->pos on (refilling when needed); 0 at end of file.
-size_t available(FILE* f, const char*& at) {
+// Put the window over f->pos. False at end of file.
+bool load_window(Stream* f) {
   if (!f->pending.empty()) flush_pending(f);
-  int64_t rel = f->pos - f->cache_off;
-  if (rel < 0 || rel >= static_cast<int64_t>(f->cache_len)) {
-    if (!refill(f)) {
+  if (f->mappable) {
+    const Load l = map_window(f);
+    if (l != Load::failed) return l == Load::loaded;
+    f->mappable = false;  // read it as any other file from now on
+  }
+  return read_window(f) == Load::loaded;
+}
+
+// The window's bytes from f->pos on (loading when needed); 0 at end of file.
+size_t available(Stream* f, const char*& at) {
+  if (!f->pending.empty()) flush_pending(f);
+  int64_t rel = f->pos - f->window_off;
+  if (rel < 0 || rel >= static_cast<int64_t>(f->window_len)) {
+    if (!load_window(f)) {
       f->eof = true;
       return 0;
     }
-    rel = f->pos - f->cache_off;
+    rel = f->pos - f->window_off;
   }
-  at = f->cache.data() + rel;
-  return f->cache_len - static_cast<size_t>(rel);
+  at = f->window + rel;
+  return f->window_len - static_cast<size_t>(rel);
 }
 
 // One byte as the stream reads it (CR dropped in text mode), or EOF.
-int read_byte(FILE* f) {
+int read_byte(Stream* f) {
   for (;;) {
     const char* at = nullptr;
     if (available(f, at) == 0) return EOF;
@@ -162,7 +223,7 @@ int read_byte(FILE* f) {
   }
 }
 
-bool readable(FILE* f) {
+bool readable(Stream* f) {
   if (f == nullptr) return false;
   if (f->console || !f->can_read) {
     f->error = true;
@@ -172,7 +233,7 @@ bool readable(FILE* f) {
 }
 
 // Put raw bytes at the stream's position (or the end, in append mode).
-bool put_raw(FILE* f, const char* bytes, size_t n) {
+bool put_raw(Stream* f, const char* bytes, size_t n) {
   if (n == 0) return true;
   if (f->append && f->pending.empty()) {
     int64_t size = 0;
@@ -189,13 +250,13 @@ bool put_raw(FILE* f, const char* bytes, size_t n) {
   if (f->pending.empty()) f->pending_off = f->pos;
   f->pending.append(bytes, n);
   f->pos += static_cast<int64_t>(n);
-  f->cache_len = 0;  // the cached window may no longer match the file
+  f->window_len = 0;  // the window may no longer match the file
   if (f->pending.size() >= kStreamBuffer) flush_pending(f);
   return !f->error;
 }
 
 // Write bytes as the program formatted them.
-bool put(FILE* f, const char* bytes, size_t n) {
+bool put(Stream* f, const char* bytes, size_t n) {
   if (f == nullptr) return false;
   if (!f->can_write) {
     f->error = true;
@@ -282,12 +343,27 @@ FILE* fopen(const char* dos_path, const char* mode) {
     ::close(fd);
     return nullptr;
   }
-  auto f = std::make_unique<FILE>();
+  if (m->truncate) {
+    // A window mapped over the old length of this file would now reach past
+    // its end; those streams read it through the cache from now on.
+    for (auto& other : rt().files) {
+      if (other->map != nullptr && other->dev == st.st_dev && other->ino == st.st_ino) {
+        unmap(other.get());
+        other->mappable = false;
+      }
+    }
+  }
+  auto f = std::make_unique<Stream>();
   f->handle = fd;
+  f->seekable = true;
   f->text = m->text;
   f->can_read = m->read;
   f->can_write = m->write;
   f->append = m->append;
+  f->dev = st.st_dev;
+  f->ino = st.st_ino;
+  f->mappable = m->read && !m->write && S_ISREG(st.st_mode) &&
+                st.st_size > static_cast<off_t>(kStreamBuffer);
   if (m->append) f->pos = static_cast<int64_t>(st.st_size);
   FILE* raw = f.get();
   rt().files.push_back(std::move(f));
@@ -300,79 +376,67 @@ int fclose(FILE* stream) {
   // Found by address first, so that closing a stream twice is refused safely.
   auto& files = rt().files;
   auto it = std::find_if(files.begin(), files.end(),
-                         [stream](const std::unique_ptr<FILE>& p) { return p.get() == stream; });
+                         [stream](const std::unique_ptr<Stream>& p) { return p.get() == stream; });
   if (it == files.end()) return EOF;
-  if (!stream->pending.empty()) flush_pending(stream);
-  const bool failed = stream->error;
-  const bool close_failed = ::close(stream->handle) != 0;
+  Stream* f = it->get();
+  if (!f->pending.empty()) flush_pending(f);
+  unmap(f);
+  const bool failed = f->error;
+  const bool close_failed = ::close(f->handle) != 0;
   files.erase(it);
   return failed || close_failed ? EOF : 0;
 }
 
-int fseek(FILE* stream, long offset, int whence) {
-  if (stream == nullptr || stream->console) return -1;
+namespace detail {
+
+int fseek_any(FILE* stream, long offset, int whence) {
+  Stream* f = impl(stream);
+  if (f == nullptr || f->console) return -1;
   int64_t base = 0;
   switch (whence) {
     case SEEK_SET:
       break;
     case SEEK_CUR:
-      base = stream->pos;
+      base = f->pos;
       break;
     case SEEK_END:
-      if (!stream->pending.empty()) flush_pending(stream);
-      if (!file_size(stream, base)) return -1;
+      if (!f->pending.empty()) flush_pending(f);
+      if (!file_size(f, base)) return -1;
       break;
     default:
       return -1;
   }
   const int64_t target = base + static_cast<int64_t>(offset);
   if (target < 0) return -1;
-  stream->pos = target;
-  stream->eof = false;
+  f->pos = target;
+  f->eof = false;
   return 0;
 }
 
-long ftell(FILE* stream) {
-  if (stream == nullptr || stream->console) return -1;
-  return static_cast<long>(stream->pos);
-}
-
-size_t fread(void* buffer, size_t size, size_t count, FILE* stream) {
+size_t fread_any(void* buffer, size_t size, size_t count, FILE* stream) {
   size_t want = 0;
   if (size == 0 || count == 0 || __builtin_mul_overflow(size, count, &want)) return 0;
+  Stream* f = impl(stream);
   auto* dst = static_cast<char*>(buffer);
-  // The usual case: a short field wholly inside the cached window.
-  if (stream != nullptr && stream->can_read && stream->pending.empty()) {
-    const int64_t rel = stream->pos - stream->cache_off;
-    if (rel >= 0 && static_cast<uint64_t>(rel) + want <= stream->cache_len) {
-      const char* src = stream->cache.data() + rel;
-      bool has_cr = false;
-      if (want <= 16) {
-        for (size_t i = 0; i < want; ++i) {
-          has_cr |= src[i] == '\r';
-          dst[i] = src[i];
-        }
-      } else {
-        has_cr = std::memchr(src, '\r', want) != nullptr;
-        std::memcpy(dst, src, want);
-      }
-      if (!stream->text || !has_cr) {
-        stream->pos += static_cast<int64_t>(want);
-        return count;
-      }
-    }
-  }
-  if (!readable(stream)) return 0;
+  if (!readable(f)) return 0;
   size_t got = 0;
   while (got < want) {
     const char* at = nullptr;
-    const size_t have = available(stream, at);
+    const size_t have = available(f, at);
     if (have == 0) break;
     const size_t take = std::min(have, want - got);
-    if (!stream->text) {
+    if (!f->text) {
       std::memcpy(dst + got, at, take);
       got += take;
-      stream->pos += static_cast<int64_t>(take);
+      f->pos += static_cast<int64_t>(take);
+      continue;
+    }
+    // Text mode: CR bytes are dropped, so only the bytes kept count.
+    const char* cr = static_cast<const char*>(std::memchr(at, '\r', take));
+    if (cr == nullptr) {
+      std::memcpy(dst + got, at, take);
+      got += take;
+      f->pos += static_cast<int64_t>(take);
       continue;
     }
     size_t used = 0;
@@ -380,21 +444,29 @@ size_t fread(void* buffer, size_t size, size_t count, FILE* stream) {
       const char c = at[used++];
       if (c != '\r') dst[got++] = c;
     }
-    stream->pos += static_cast<int64_t>(used);
+    f->pos += static_cast<int64_t>(used);
   }
   return got / size;
 }
 
+}  // namespace detail
+
+long ftell(FILE* stream) {
+  if (stream == nullptr || impl(stream)->console) return -1;
+  return static_cast<long>(stream->pos);
+}
+
 size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream) {
   if (size == 0 || count == 0) return 0;
-  return put(stream, static_cast<const char*>(buffer), size * count) ? count : 0;
+  return put(impl(stream), static_cast<const char*>(buffer), size * count) ? count : 0;
 }
 
 char* fgets(char* buffer, int size, FILE* stream) {
-  if (buffer == nullptr || size <= 0 || !readable(stream)) return nullptr;
+  Stream* f = impl(stream);
+  if (buffer == nullptr || size <= 0 || !readable(f)) return nullptr;
   int n = 0;
   while (n < size - 1) {
-    const int c = read_byte(stream);
+    const int c = read_byte(f);
     if (c == EOF) break;
     buffer[n++] = static_cast<char>(c);
     if (c == '\n') break;
@@ -405,18 +477,19 @@ char* fgets(char* buffer, int size, FILE* stream) {
 }
 
 int fgetc(FILE* stream) {
-  if (!readable(stream)) return EOF;
-  return read_byte(stream);
+  Stream* f = impl(stream);
+  if (!readable(f)) return EOF;
+  return read_byte(f);
 }
 
 int fputc(int ch, FILE* stream) {
   const char c = static_cast<char>(ch);
-  return put(stream, &c, 1) ? static_cast<unsigned char>(c) : EOF;
+  return put(impl(stream), &c, 1) ? static_cast<unsigned char>(c) : EOF;
 }
 
 int fputs(const char* text, FILE* stream) {
   if (text == nullptr) return EOF;
-  return put(stream, text, std::strlen(text)) ? 0 : EOF;
+  return put(impl(stream), text, std::strlen(text)) ? 0 : EOF;
 }
 
 int fflush(FILE* stream) {
@@ -427,9 +500,10 @@ int fflush(FILE* stream) {
     }
     return result;
   }
-  if (stream->console) return 0;
-  if (!stream->pending.empty()) flush_pending(stream);
-  return stream->error ? EOF : 0;
+  Stream* f = impl(stream);
+  if (f->console) return 0;
+  if (!f->pending.empty()) flush_pending(f);
+  return f->error ? EOF : 0;
 }
 
 int feof(FILE* stream) { return stream != nullptr && stream->eof ? 1 : 0; }
@@ -453,7 +527,7 @@ int vfprintf(FILE* stream, const char* format, va_list args) {
     text = big.data();
   }
   va_end(again);
-  return put(stream, text, static_cast<size_t>(n)) ? n : -1;
+  return put(impl(stream), text, static_cast<size_t>(n)) ? n : -1;
 }
 
 int fprintf(FILE* stream, const char* format, ...) {

@@ -4,11 +4,33 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace pc98::crt {
 
-struct FILE;  // a stream; text mode unless the mode holds "b"
+// A stream; text mode unless the mode holds "b". The runtime keeps all of
+// it; these members are what the inline read path below needs: the file's
+// bytes that are in memory (a window of the file, read or mapped) and the
+// position.
+struct FILE {
+  const char* window = nullptr;  // file bytes window_off .. window_off + window_len - 1
+  int64_t window_off = 0;
+  size_t window_len = 0;
+  int64_t pos = 0;        // raw offset of the next read or write
+  bool seekable = false;  // a file stream, not the console
+  bool text = true;
+  bool eof = false;
+  bool error = false;
+};
+
+namespace detail {
+// The whole of fseek and fread, for every case the inline paths leave.
+int fseek_any(FILE* stream, long offset, int whence);
+size_t fread_any(void* buffer, size_t size, size_t count, FILE* stream);
+constexpr int kSeekSet = 0;  // SEEK_SET
+constexpr size_t kInlineRead = 8;  // bytes a read may take inline
+}  // namespace detail
 
 FILE* out();   // standard output, DOS handle 1: the console
 FILE* err();   // standard error, DOS handle 2: the console
@@ -17,9 +39,44 @@ FILE* err();   // standard error, DOS handle 2: the console
 // as CR LF and drop CR when reading.
 FILE* fopen(const char* dos_path, const char* mode);
 int fclose(FILE* stream);
-int fseek(FILE* stream, long offset, int whence);  // SEEK_SET, SEEK_CUR, SEEK_END
 long ftell(FILE* stream);
-size_t fread(void* buffer, size_t size, size_t count, FILE* stream);
+
+// fseek (SEEK_SET, SEEK_CUR, SEEK_END) and fread. The call log is read a few
+// bytes at a time at computed offsets, millions of times a run: a seek from
+// the start and a short byte read inside the in-memory window cost no call
+// into the runtime.
+[[gnu::always_inline]] inline int fseek(FILE* stream, long offset, int whence) {
+  if (whence == detail::kSeekSet && offset >= 0 && stream != nullptr && stream->seekable) {
+    stream->pos = offset;
+    stream->eof = false;
+    return 0;
+  }
+  return detail::fseek_any(stream, offset, whence);
+}
+
+[[gnu::always_inline]] inline size_t fread(void* buffer, size_t size, size_t count, FILE* stream) {
+  if (size == 1 && count <= detail::kInlineRead && stream != nullptr) {
+    const int64_t rel = stream->pos - stream->window_off;
+    if (rel >= 0 && static_cast<uint64_t>(rel) + count <= stream->window_len) {
+      // A field of a record: one word, and a CR looked for in all its bytes
+      // at once.
+      uint64_t w = 0;
+      std::memcpy(&w, stream->window + rel, count);
+      std::memcpy(buffer, &w, count);
+      const uint64_t x = w ^ 0x0D0D0D0D0D0D0D0Dull;
+      uint64_t zero = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+      if (count < 8) zero &= (uint64_t{1} << (8 * count)) - 1;
+      const bool has_cr = zero != 0;
+      // In text mode a CR is dropped: left to the full read.
+      if (!has_cr || !stream->text) {
+        stream->pos += static_cast<int64_t>(count);
+        return count;
+      }
+    }
+  }
+  return detail::fread_any(buffer, size, count, stream);
+}
+
 size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream);
 char* fgets(char* buffer, int size, FILE* stream);
 int fgetc(FILE* stream);
