@@ -1,0 +1,113 @@
+// Benchmarks of the call-log reading: a field's seek and read, the decimal
+// conversion, and the whole monthly aggregation over logs of growing size.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/aggregation.h"
+#include "app/call_log.h"
+#include "app/decimal.h"
+#include "app/stats.h"
+#include "pc98/crt.h"
+#include "pc98/dos_path.h"
+#include "pc98/machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace crt = pc98::crt;
+
+// A log of n records, a month every 80 records, every fee above 0 so that
+// both passes read the whole file; kept in a scratch directory of its own.
+fs::path make_log(long n) {
+  const fs::path dir = fs::temp_directory_path() /
+                       ("rukosa-log-bench-" + std::to_string(::getpid()) + "-" + std::to_string(n));
+  fs::create_directories(dir);
+  const fs::path file = dir / "TELFEE.TEL";
+  if (fs::exists(file) && fs::file_size(file) == static_cast<uintmax_t>(56 * n)) return dir;
+  std::ofstream out(file, std::ios::binary);
+  std::string rec;
+  for (long k = 0; k < n; ++k) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%04ld/%02ld/%02ld %02ld:00:00 00:%02ld:%02ld  %4ld",
+                  1996 + k / 960, k / 80 % 12 + 1, k / 3 % 28 + 1, k % 24, k % 60, k * 7 % 60,
+                  10 * (1 + k % 30));
+    rec = text;
+    rec.resize(54, ' ');
+    rec += "\r\n";
+    out << rec;
+  }
+  return dir;
+}
+
+// The machine reset with drive A: on the log's directory and the log open.
+void open_log(const fs::path& dir) {
+  pc98::machine_reset();
+  call_log_reset();
+  pc98::map_drive('A', dir.string());
+  log_stream = crt::fopen("A:\\TELFEE.TEL", "r");
+  if (log_stream == nullptr) std::abort();
+}
+
+void remove_log(const fs::path& dir) {
+  pc98::machine_reset();
+  call_log_reset();
+  fs::remove_all(dir);
+}
+
+// One field: a seek to its byte and a read of its width, as the aggregation
+// reads every field.
+void BM_SeekAndReadField(benchmark::State& state) {
+  const long records = 100000;
+  const fs::path dir = make_log(records);
+  open_log(dir);
+  long i = 0;
+  char text[8];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(read_log_field(i, kFee, text));
+    benchmark::DoNotOptimize(text);
+    if (++i == records) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+  remove_log(dir);
+}
+BENCHMARK(BM_SeekAndReadField);
+
+// A four-byte fee field as the log holds it.
+void BM_DecimalField(benchmark::State& state) {
+  const char fields[4][5] = {"  40", " 120", "9999", "   0"};
+  size_t k = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(decimal_value(fields[k++ & 3], 4));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DecimalField);
+
+// The whole aggregation: both passes over a log of range(0) records.
+void BM_AggregateMonth(benchmark::State& state) {
+  const long records = state.range(0);
+  const fs::path dir = make_log(records);
+  open_log(dir);
+  for (auto _ : state) {
+    stats = MonthlyStats{};
+    stats.month = 3;
+    aggregate_month();
+    benchmark::DoNotOptimize(stats);
+  }
+  state.SetItemsProcessed(state.iterations() * records);
+  state.counters["ns_per_record"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * records),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  remove_log(dir);
+}
+BENCHMARK(BM_AggregateMonth)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
