@@ -12,6 +12,12 @@ int32_t decimal_value(const char* text);
 // NUL-terminated); a NUL ends it earlier. Inline: the aggregation converts
 // millions of two- and four-byte fields a run.
 inline int32_t decimal_value(const char* text, size_t length) {
+  if (length == 2) {
+    // Most two-byte fields are two digits.
+    const uint32_t tens = static_cast<uint32_t>(static_cast<unsigned char>(text[0])) - '0';
+    const uint32_t ones = static_cast<uint32_t>(static_cast<unsigned char>(text[1])) - '0';
+    if (tens <= 9 && ones <= 9) return static_cast<int32_t>(tens * 10 + ones);
+  }
   size_t i = 0;
   while (i < length && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
