@@ -2,7 +2,10 @@
 // what the record rules give (worked out here from the raw bytes), keep
 // every per-day amount inside its array, leave the rest of the statistics
 // alone, and never write the log.
-//   input: selected month (16-bit, little-endian), then the log's bytes
+//   input: selected month (16-bit, little-endian), a repeat byte, then the
+//          log's bytes. A repeat byte of C0h or more repeats the bytes
+//          2^(low 3 bits) times, so that some logs outgrow the stream's
+//          buffer and are read through its sliding window.
 #include <cstring>
 #include <string>
 
@@ -116,7 +119,11 @@ std::string describe(const MonthlyStats& s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Reader in(data, size);
   const int16_t month = in.i16();
-  const std::string log_bytes = in.rest();
+  const uint8_t repeat = in.u8();
+  const std::string piece = in.rest();
+  std::string log_bytes;
+  const size_t copies = repeat >= 0xC0 ? size_t{1} << (repeat & 7) : 1;
+  for (size_t i = 0; i < copies; ++i) log_bytes += piece;
 
   pc98::machine_reset();
   call_log_reset();
