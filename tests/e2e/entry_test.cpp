@@ -52,14 +52,14 @@ class Program : public ::testing::TestWithParam<const char*> {
 
   e2e::ProcessResult run(const Words& args,
                          std::vector<std::pair<std::string, std::string>> env = {}) {
-    e2e::ProcessSpec spec;
-    spec.binary = std::string(RUKOSA_BUILD_DIR) + "/" + name();
-    spec.argv0 = root_ + "/bin/" + name();
-    spec.args = {"--display=headless", "--transcript=" + transcript_path()};
-    spec.args.insert(spec.args.end(), args.begin(), args.end());
-    spec.cwd = cwd();
-    spec.env = std::move(env);
-    return e2e::run_process(spec, root_);
+    e2e::ProcessRequest request;
+    request.binary = std::string(RUKOSA_BUILD_DIR) + "/" + name();
+    request.argv0 = root_ + "/bin/" + name();
+    request.args = {"--display=headless", "--transcript=" + transcript_path()};
+    request.args.insert(request.args.end(), args.begin(), args.end());
+    request.cwd = cwd();
+    request.env = std::move(env);
+    return e2e::run_process(request, root_);
   }
   std::string transcript() const { return e2e::read_file(transcript_path()); }
 
@@ -227,12 +227,12 @@ TEST(EditionP, WritesTheSummaryWhereTheConfigurationSays) {
   fs::create_directory(root + "/hostprog");
   fs::copy_file(std::string(TEST_SOURCE_DIR) + "/TELFEE.TEL", root + "/cwd/TELFEE.TEL");
   e2e::write_file(root + "/cwd/rukosa.cfg", "  " + root + "/hostprog/ more words\r\n");
-  e2e::ProcessSpec spec;
-  spec.binary = std::string(RUKOSA_BUILD_DIR) + "/rukosa98p";
-  spec.argv0 = spec.binary;
-  spec.args = {"--display=headless", "--keys=ESC", "3"};
-  spec.cwd = root + "/cwd";
-  const e2e::ProcessResult r = e2e::run_process(spec, root);
+  e2e::ProcessRequest request;
+  request.binary = std::string(RUKOSA_BUILD_DIR) + "/rukosa98p";
+  request.argv0 = request.binary;
+  request.args = {"--display=headless", "--keys=ESC", "3"};
+  request.cwd = root + "/cwd";
+  const e2e::ProcessResult r = e2e::run_process(request, root);
   EXPECT_EQ(r.status, 0) << r.out;
   const std::string summary = e2e::read_file(root + "/hostprog/rukosa.dat");
   // March: 40 + 20 + 200 yen; February: 30 yen.

@@ -15,7 +15,7 @@ struct ProcessResult {
   std::string err;   // standard error
 };
 
-struct ProcessSpec {
+struct ProcessRequest {
   std::string binary;                // the file executed
   std::string argv0;                 // the path it is started under
   std::vector<std::string> args;     // the words after it
@@ -24,7 +24,7 @@ struct ProcessSpec {
   std::vector<std::pair<std::string, std::string>> env;
 };
 
-ProcessResult run_process(const ProcessSpec& spec, const std::string& capture_dir);
+ProcessResult run_process(const ProcessRequest& request, const std::string& capture_dir);
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);

@@ -64,14 +64,14 @@ class Screens : public ::testing::Test {
 
   e2e::ProcessResult run(const std::string& program, const std::string& date,
                          const std::string& keys, const std::vector<std::string>& words) {
-    e2e::ProcessSpec spec;
-    spec.binary = std::string(RUKOSA_BUILD_DIR) + "/" + program;
-    spec.argv0 = spec.binary;
-    spec.args = {"--display=headless", "--transcript=" + root_ + "/transcript.bin",
+    e2e::ProcessRequest request;
+    request.binary = std::string(RUKOSA_BUILD_DIR) + "/" + program;
+    request.argv0 = request.binary;
+    request.args = {"--display=headless", "--transcript=" + root_ + "/transcript.bin",
                  "--date=" + date, "--keys=" + keys};
-    spec.args.insert(spec.args.end(), words.begin(), words.end());
-    spec.cwd = cwd();
-    return e2e::run_process(spec, root_);
+    request.args.insert(request.args.end(), words.begin(), words.end());
+    request.cwd = cwd();
+    return e2e::run_process(request, root_);
   }
 
   // One run that should end normally with the transcript of a golden file.
