@@ -3,7 +3,6 @@
 #include "pc98/crt.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,20 +29,11 @@ namespace {
 
 constexpr size_t kStreamBuffer = 64 * 1024;
 constexpr int64_t kCacheAlign = 512;
-// A read-only file larger than one stream buffer is read through a mapped
-// window of this many bytes instead, which saves copying every byte through
-// the buffer; the window slides with the reads, so memory stays the same
-// whatever the file's size.
-constexpr size_t kMapWindow = 256 * 1024;
-// A new window starts this far before the byte asked for, so that reading
-// the earlier fields of a record that straddles two windows does not move
-// the window back.
-constexpr int64_t kMapBack = 4096;
 
-// One stream. Files keep a read window (cached or mapped bytes of the file)
-// and a pending-write run; both address the file by raw byte offset, so
-// positioned reads inside the window cost no system call. While writes are
-// pending the window is empty.
+// One stream. Files keep a read window (the cache: a stretch of the file's
+// bytes) and a pending-write run; both address the file by raw byte offset,
+// so positioned reads inside the window cost no system call. While writes
+// are pending the window is empty.
 struct Stream : FILE {
   bool console = false;    // DOS handle 1 or 2
   int handle = -1;         // the DOS handle (console) or the host descriptor
@@ -51,9 +41,6 @@ struct Stream : FILE {
   bool can_write = false;
   bool append = false;
   std::vector<char> cache;
-  bool mappable = false;   // read-only regular file worth mapping
-  void* map = nullptr;     // the mapped window, map_bytes long
-  size_t map_bytes = 0;
   dev_t dev = 0;           // the host file, to notice it being truncated
   ino_t ino = 0;
   std::string pending;     // bytes written but not yet on the host file
@@ -127,44 +114,8 @@ bool file_size(Stream* f, int64_t& size) {
   return true;
 }
 
-void unmap(Stream* f) {
-  if (f->map == nullptr) return;
-  if (f->window == static_cast<const char*>(f->map)) {
-    f->window = nullptr;
-    f->window_off = 0;
-    f->window_len = 0;
-  }
-  ::munmap(f->map, f->map_bytes);
-  f->map = nullptr;
-  f->map_bytes = 0;
-}
-
-enum class Load { loaded, at_end, failed };
-
-// Map the window of the file around f->pos.
-Load map_window(Stream* f) {
-  int64_t size = 0;
-  if (!file_size(f, size)) return Load::failed;
-  if (f->pos >= size) return Load::at_end;
-  static const int64_t page = ::sysconf(_SC_PAGESIZE) > 0 ? ::sysconf(_SC_PAGESIZE) : 4096;
-  int64_t start = f->pos > kMapBack ? f->pos - kMapBack : 0;
-  start -= start % page;
-  const size_t length =
-      static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(kMapWindow), size - start));
-  unmap(f);
-  void* m = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, f->handle,
-                   static_cast<off_t>(start));
-  if (m == MAP_FAILED) return Load::failed;
-  f->map = m;
-  f->map_bytes = length;
-  f->window = static_cast<const char*>(m);
-  f->window_off = start;
-  f->window_len = length;
-  return Load::loaded;
-}
-
-// Read the file's bytes around f->pos into the cache.
-Load read_window(Stream* f) {
+// Read the file's bytes around f->pos into the cache. False at end of file.
+bool read_window(Stream* f) {
   if (f->cache.empty()) f->cache.resize(kStreamBuffer);
   const int64_t start = f->pos - f->pos % kCacheAlign;
   size_t got = 0;
@@ -182,18 +133,13 @@ Load read_window(Stream* f) {
   f->window = f->cache.data();
   f->window_off = start;
   f->window_len = got;
-  return f->pos < start + static_cast<int64_t>(got) ? Load::loaded : Load::at_end;
+  return f->pos < start + static_cast<int64_t>(got);
 }
 
 // Put the window over f->pos. False at end of file.
 bool load_window(Stream* f) {
   if (!f->pending.empty()) flush_pending(f);
-  if (f->mappable) {
-    const Load l = map_window(f);
-    if (l != Load::failed) return l == Load::loaded;
-    f->mappable = false;  // read it as any other file from now on
-  }
-  return read_window(f) == Load::loaded;
+  return read_window(f);
 }
 
 // The window's bytes from f->pos on (loading when needed); 0 at end of file.
@@ -344,13 +290,10 @@ FILE* fopen(const char* dos_path, const char* mode) {
     return nullptr;
   }
   if (m->truncate) {
-    // A window mapped over the old length of this file would now reach past
-    // its end; those streams read it through the cache from now on.
+    // Other streams on this file hold bytes it no longer has: they read it
+    // afresh.
     for (auto& other : rt().files) {
-      if (other->map != nullptr && other->dev == st.st_dev && other->ino == st.st_ino) {
-        unmap(other.get());
-        other->mappable = false;
-      }
+      if (other->dev == st.st_dev && other->ino == st.st_ino) other->window_len = 0;
     }
   }
   auto f = std::make_unique<Stream>();
@@ -362,8 +305,6 @@ FILE* fopen(const char* dos_path, const char* mode) {
   f->append = m->append;
   f->dev = st.st_dev;
   f->ino = st.st_ino;
-  f->mappable = m->read && !m->write && S_ISREG(st.st_mode) &&
-                st.st_size > static_cast<off_t>(kStreamBuffer);
   if (m->append) f->pos = static_cast<int64_t>(st.st_size);
   FILE* raw = f.get();
   rt().files.push_back(std::move(f));
@@ -380,7 +321,6 @@ int fclose(FILE* stream) {
   if (it == files.end()) return EOF;
   Stream* f = it->get();
   if (!f->pending.empty()) flush_pending(f);
-  unmap(f);
   const bool failed = f->error;
   const bool close_failed = ::close(f->handle) != 0;
   files.erase(it);

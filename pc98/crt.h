@@ -11,8 +11,8 @@ namespace pc98::crt {
 
 // A stream; text mode unless the mode holds "b". The runtime keeps all of
 // it; these members are what the inline read path below needs: the file's
-// bytes that are in memory (a window of the file, read or mapped) and the
-// position.
+// bytes that are in memory (the stream's cache, a window of the file) and
+// the position.
 struct FILE {
   const char* window = nullptr;  // file bytes window_off .. window_off + window_len - 1
   int64_t window_off = 0;
