@@ -114,8 +114,10 @@ bool file_size(Stream* f, int64_t& size) {
   return true;
 }
 
-// Read the file's bytes around f->pos into the cache. False at end of file.
-bool read_window(Stream* f) {
+// Put the window over f->pos: the file's bytes around it read into the
+// cache. False at end of file.
+bool load_window(Stream* f) {
+  if (!f->pending.empty()) flush_pending(f);
   if (f->cache.empty()) f->cache.resize(kStreamBuffer);
   const int64_t start = f->pos - f->pos % kCacheAlign;
   size_t got = 0;
@@ -134,12 +136,6 @@ bool read_window(Stream* f) {
   f->window_off = start;
   f->window_len = got;
   return f->pos < start + static_cast<int64_t>(got);
-}
-
-// Put the window over f->pos. False at end of file.
-bool load_window(Stream* f) {
-  if (!f->pending.empty()) flush_pending(f);
-  return read_window(f);
 }
 
 // The window's bytes from f->pos on (loading when needed); 0 at end of file.
