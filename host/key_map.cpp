@@ -152,8 +152,9 @@ std::vector<Pc98Key> map_text(std::string_view utf8) {
     if (length == 1) {
       if (lead >= 0x20 && lead <= 0x7E) keys.push_back(printable_key(lead));
     } else {
-      for (unsigned char b : sjis_of(utf8.substr(at, length)))
-        keys.push_back(Pc98Key{pc98::key_code_for_char(b), 0});
+      // Each Shift-JIS byte arrives as a key whose code is the byte alone:
+      // a trail byte such as 52h is not the R key.
+      for (unsigned char b : sjis_of(utf8.substr(at, length))) keys.push_back(Pc98Key{b, 0});
     }
     at += length;
   }

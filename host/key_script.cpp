@@ -6,17 +6,17 @@
 #include <cstring>
 #include <utility>
 
+#include "host/key_map.h"
 #include "pc98/bios.h"
-#include "pc98/charset.h"
 
 namespace host {
 namespace {
 
-struct NamedKey {
+struct ScriptKey {
   const char* name;
   uint16_t code;
 };
-constexpr std::array<NamedKey, 13> kNamedKeys{{
+constexpr std::array<ScriptKey, 13> kScriptKeys{{
     {"RET", pc98::key::kReturn},
     {"ESC", pc98::key::kEsc},
     {"UP", pc98::key::kUp},
@@ -31,9 +31,6 @@ constexpr std::array<NamedKey, 13> kNamedKeys{{
     {"SPACE", pc98::key::kSpace},
     {"HOME", pc98::key::kHome},
 }};
-
-// The symbols that the PC-98 keyboard gives only with SHIFT held.
-constexpr const char kShiftedSymbols[] = "!\"#$%&'()=~|`{+*}<>?";
 
 bool same_name(std::string_view token, const char* name) {
   if (token.size() != std::strlen(name)) return false;
@@ -52,12 +49,6 @@ KeyStep key_step(uint16_t code, uint8_t shift = 0) {
   s.code = code;
   s.shift = shift;
   return s;
-}
-
-KeyStep printable_key(uint8_t c) {
-  const bool upper = c >= 'A' && c <= 'Z';
-  const bool shifted = std::strchr(kShiftedSymbols, c) != nullptr;
-  return key_step(pc98::key_code_for_char(c), upper || shifted ? pc98::kShiftShift : 0);
 }
 
 // Whether token is exactly one well-formed UTF-8 character of two to four bytes.
@@ -81,17 +72,13 @@ bool is_one_utf8_character(std::string_view token) {
   return true;
 }
 
-// Shift-JIS bytes of one character: a half-width kana byte or a lead byte
-// and its trail byte. Empty when the character has no Shift-JIS form.
-std::string sjis_of(std::string_view utf8) {
-  const std::string sjis = pc98::utf8_to_sjis(std::string(utf8));
-  if (sjis.size() == 1) {
-    const auto b = static_cast<uint8_t>(sjis[0]);
-    if (b >= 0xA1 && b <= 0xDF) return sjis;
-  } else if (sjis.size() == 2 && pc98::sjis_is_lead(static_cast<uint8_t>(sjis[0]))) {
-    return sjis;
-  }
-  return {};
+// The keys that type one character as text, as the terminal and the window
+// type it; nothing when it has no key.
+std::optional<std::vector<KeyStep>> keys_of(const std::vector<Pc98Key>& keys) {
+  if (keys.empty()) return std::nullopt;
+  std::vector<KeyStep> steps;
+  for (const Pc98Key& k : keys) steps.push_back(key_step(k.code, k.shift));
+  return steps;
 }
 
 }  // namespace
@@ -100,19 +87,15 @@ std::optional<std::vector<KeyStep>> parse_key_token(std::string_view token) {
   using Steps = std::vector<KeyStep>;
   if (token.size() == 1) {
     const auto c = static_cast<uint8_t>(token[0]);
-    if (c >= 0x21 && c <= 0x7E) return Steps{printable_key(c)};
+    if (c >= 0x21 && c <= 0x7E) return keys_of(map_text(token));
     return std::nullopt;
   }
-  for (const NamedKey& k : kNamedKeys)
+  for (const ScriptKey& k : kScriptKeys)
     if (same_name(token, k.name)) return Steps{key_step(k.code)};
   if (token.size() == 3 && (token[0] == 'C' || token[0] == 'c') && token[1] == '-') {
-    const auto x = static_cast<uint8_t>(token[2]);
-    const bool letter = (x >= 'A' && x <= 'Z') || (x >= 'a' && x <= 'z');
-    if (letter || std::strchr("@[\\]^_", x) != nullptr) {
-      const auto control = static_cast<uint8_t>(x & 0x1F);
-      return Steps{key_step(pc98::key_code_for_char(control), pc98::kShiftCtrl)};
-    }
-    return std::nullopt;
+    const std::optional<Pc98Key> key = map_ctrl_char(token[2]);
+    if (!key) return std::nullopt;
+    return Steps{key_step(key->code, key->shift)};
   }
   for (const auto& [prefix, kind] :
        {std::pair{std::string_view("text:"), KeyStep::Kind::screen_text},
@@ -125,13 +108,7 @@ std::optional<std::vector<KeyStep>> parse_key_token(std::string_view token) {
       return Steps{s};
     }
   }
-  if (is_one_utf8_character(token)) {
-    const std::string sjis = sjis_of(token);
-    if (sjis.empty()) return std::nullopt;
-    Steps steps;
-    for (unsigned char b : sjis) steps.push_back(key_step(b));
-    return steps;
-  }
+  if (is_one_utf8_character(token)) return keys_of(map_text(token));
   return std::nullopt;
 }
 

@@ -113,6 +113,11 @@ TEST(TtyKeys, TextOutsideAsciiArrivesAsShiftJisBytes) {
   EXPECT_EQ(mixed[0].code, 0x0333);
   EXPECT_EQ(mixed[1].code, 0x008C);
   EXPECT_EQ(mixed[2].code, 0x008E);
+
+  // ビ is 8372h: its trail byte is the code of r, yet no R key is pressed.
+  const auto bi = host::map_text(utf8(u8"\u30D3"));
+  ASSERT_EQ(bi.size(), 2u);
+  EXPECT_EQ(bi[1], (Pc98Key{0x0072, 0}));
 }
 
 TEST(TtyKeys, TextWithoutShiftJisFormOrBrokenIsDropped) {
