@@ -1,12 +1,13 @@
-// The character generator's glyph tables, read once through FreeType from the
-// Shinonome 16-dot fonts and the Misaki 8-dot font; graphic characters are
-// drawn from their shapes (font_pieces.cpp).
+// The character generator's glyph tables, read through FreeType from the
+// Shinonome 16-dot fonts and the Misaki 8-dot font a glyph at a time, on its
+// first use; graphic characters are drawn from their shapes (font_pieces.cpp).
 #include "pc98/font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <array>
+#include <memory>
 #include <string>
 
 namespace pc98 {
@@ -14,13 +15,18 @@ namespace {
 
 constexpr int kJisFirst = 0x21, kJisLast = 0x7E, kJisSide = kJisLast - kJisFirst + 1;
 
+// The tables have room for every glyph from the start (static storage), so
+// that building one allocates nothing of ours and reading one never does.
+// A glyph is built on its first read and marked ready.
 struct Tables {
-  bool built = false;
   std::array<uint8_t, 256 * 8> small{};         // 00xxh, 8 x 8
   std::array<uint8_t, 256 * 16> ank{};          // 80xxh, 8 x 16
   std::array<uint8_t, 0x80 * 16> row2b{};       // 2Bxxh line pieces, 8 x 16
   std::array<uint8_t, kJisSide * kJisSide * 32> kanji{};  // 16 x 16
   std::array<uint8_t, 32> blank{};
+  std::array<bool, 256> one_byte_ready{};       // small and ank of a byte, together
+  std::array<bool, 0x80> row2b_ready{};
+  std::array<bool, kJisSide * kJisSide> kanji_ready{};
 };
 Tables& tables() {
   static Tables t;
@@ -70,7 +76,8 @@ char32_t graphic_char(uint8_t b) {
 
 bool is_ank(uint8_t b) { return (b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF); }
 
-// One font face, opened for the life of a table build.
+// One font face, opened on its first use and kept open until the fonts are
+// reloaded.
 class FontFile {
  public:
   FontFile(FT_Library lib, const std::string& path, bool unicode, int pixels) {
@@ -142,77 +149,113 @@ char32_t small_ank_char(uint8_t b) {
   return kWideKana[b - 0xA1];
 }
 
-void build(Tables& t) {
-  t.small.fill(0);
-  t.ank.fill(0);
-  t.row2b.fill(0);
-  t.kanji.fill(0);
+// The fonts, each opened on its first use.
+struct Fonts {
+  bool lib_tried = false;
   FT_Library lib = nullptr;
-  if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
-  {
-    const FontFile kanji(lib, g_x11_dir + "/shnmk16.pcf.gz", false, 16);
-    const FontFile ank(lib, g_x11_dir + "/shnm8x16r.pcf.gz", false, 16);
-    const FontFile small(lib, g_misaki_dir + "/misaki_gothic.ttf", true, 8);
-
-    for (int row = kJisFirst; row <= kJisLast; ++row) {
-      if (row >= 0x29 && row <= 0x2B) continue;  // one-cell rows
-      for (int cell = kJisFirst; cell <= kJisLast; ++cell) {
-        uint8_t* dst = &t.kanji[((row - kJisFirst) * kJisSide + (cell - kJisFirst)) * 32];
-        kanji.render(static_cast<uint32_t>(row << 8 | cell), dst, 16, 16);
-      }
-    }
-    for (int code = 0; code < 256; ++code) {
-      const uint8_t b = static_cast<uint8_t>(code);
-      uint8_t* big = &t.ank[code * 16];
-      uint8_t* eight = &t.small[code * 8];
-      if (is_ank(b)) {
-        ank.render(b, big, 8, 16);
-        const char32_t wide = small_ank_char(b);
-        if (wide != 0) small.render(wide, eight, 8, 8);
-        continue;
-      }
-      const char32_t ch = graphic_char(b);
-      if (ch == 0) continue;
-      if (draw_piece(ch, big, 8, 16)) {
-        draw_piece(ch, eight, 8, 8);
-      } else if (small.render(ch, eight, 8, 8)) {
-        double_rows(eight, big);  // symbols and one-byte kanji
-      }
-    }
-    // Row 2Bh: cell 24h + (U - 2500h) for U+2500 to U+254B.
-    for (int cell = 0x24; cell <= 0x6F; ++cell)
-      draw_piece(0x2500 + static_cast<char32_t>(cell - 0x24), &t.row2b[cell * 16], 8, 16);
+  std::unique_ptr<FontFile> kanji, ank, small;
+  ~Fonts() { close(); }
+  void close() {
+    kanji.reset();
+    ank.reset();
+    small.reset();
+    if (lib != nullptr) FT_Done_FreeType(lib);
+    lib = nullptr;
+    lib_tried = false;
   }
-  if (lib != nullptr) FT_Done_FreeType(lib);
-  t.built = true;
+  FT_Library library() {
+    if (!lib_tried) {
+      lib_tried = true;
+      if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+    }
+    return lib;
+  }
+  const FontFile& open(std::unique_ptr<FontFile>& face, const std::string& path, bool unicode,
+                       int pixels) {
+    if (!face) face = std::make_unique<FontFile>(library(), path, unicode, pixels);
+    return *face;
+  }
+  const FontFile& kanji_font() { return open(kanji, g_x11_dir + "/shnmk16.pcf.gz", false, 16); }
+  const FontFile& ank_font() { return open(ank, g_x11_dir + "/shnm8x16r.pcf.gz", false, 16); }
+  const FontFile& small_font() { return open(small, g_misaki_dir + "/misaki_gothic.ttf", true, 8); }
+};
+Fonts& fonts() {
+  static Fonts f;
+  return f;
+}
+
+// The 8 x 16 and 8 x 8 glyphs of one byte.
+void build_one_byte(Tables& t, uint8_t b) {
+  uint8_t* big = &t.ank[b * 16];
+  uint8_t* eight = &t.small[b * 8];
+  if (is_ank(b)) {
+    fonts().ank_font().render(b, big, 8, 16);
+    const char32_t wide = small_ank_char(b);
+    if (wide != 0) fonts().small_font().render(wide, eight, 8, 8);
+    return;
+  }
+  const char32_t ch = graphic_char(b);
+  if (ch == 0) return;
+  if (draw_piece(ch, big, 8, 16)) {
+    draw_piece(ch, eight, 8, 8);
+  } else if (fonts().small_font().render(ch, eight, 8, 8)) {
+    double_rows(eight, big);  // symbols and one-byte kanji
+  }
+}
+
+const uint8_t* one_byte(Tables& t, uint8_t b, bool sixteen) {
+  if (!t.one_byte_ready[b]) {
+    build_one_byte(t, b);
+    t.one_byte_ready[b] = true;
+  }
+  return sixteen ? &t.ank[b * 16] : &t.small[b * 8];
 }
 
 }  // namespace
 
 GlyphRows font_glyph(uint16_t code) {
   Tables& t = tables();
-  if (!t.built) build(t);
   const int high = code >> 8, low = code & 0xFF;
-  if (high == 0x00) return GlyphRows{&t.small[low * 8], 1, 1};
-  if (high == 0x80) return GlyphRows{&t.ank[low * 16], 2, 1};
+  if (high == 0x00) return GlyphRows{one_byte(t, static_cast<uint8_t>(low), false), 1, 1};
+  if (high == 0x80) return GlyphRows{one_byte(t, static_cast<uint8_t>(low), true), 2, 1};
   if (high >= 0x29 && high <= 0x2B) {
     if (low < kJisFirst || low > kJisLast) return GlyphRows{t.blank.data(), 2, 1};
-    if (high == 0x29) return GlyphRows{&t.ank[low * 16], 2, 1};          // ASCII
+    if (high == 0x29) return GlyphRows{one_byte(t, static_cast<uint8_t>(low), true), 2, 1};  // ASCII
     if (high == 0x2A) {                                                 // katakana
       const int b = low + 0x80;
-      return GlyphRows{b <= 0xDF ? &t.ank[b * 16] : t.blank.data(), 2, 1};
+      return GlyphRows{b <= 0xDF ? one_byte(t, static_cast<uint8_t>(b), true) : t.blank.data(), 2, 1};
     }
-    return GlyphRows{&t.row2b[low * 16], 2, 1};
+    // Row 2Bh: cell 24h + (U - 2500h) for U+2500 to U+254B.
+    uint8_t* rows = &t.row2b[low * 16];
+    if (!t.row2b_ready[low]) {
+      if (low >= 0x24 && low <= 0x6F) draw_piece(0x2500 + static_cast<char32_t>(low - 0x24), rows, 8, 16);
+      t.row2b_ready[low] = true;
+    }
+    return GlyphRows{rows, 2, 1};
   }
   if (high < kJisFirst || high > kJisLast || low < kJisFirst || low > kJisLast)
     return GlyphRows{t.blank.data(), 2, 2};
-  return GlyphRows{&t.kanji[((high - kJisFirst) * kJisSide + (low - kJisFirst)) * 32], 2, 2};
+  const int index = (high - kJisFirst) * kJisSide + (low - kJisFirst);
+  uint8_t* rows = &t.kanji[index * 32];
+  if (!t.kanji_ready[index]) {
+    fonts().kanji_font().render(static_cast<uint32_t>(code), rows, 16, 16);
+    t.kanji_ready[index] = true;
+  }
+  return GlyphRows{rows, 2, 2};
 }
 
 void font_reload(const char* x11_dir, const char* misaki_dir) {
   g_x11_dir = x11_dir != nullptr ? x11_dir : RUKOSA_FONT_DIR_X11;
   g_misaki_dir = misaki_dir != nullptr ? misaki_dir : RUKOSA_FONT_DIR_MISAKI;
-  build(tables());
+  fonts().close();
+  Tables& t = tables();
+  t.small.fill(0);
+  t.ank.fill(0);
+  t.row2b.fill(0);
+  t.kanji.fill(0);
+  t.one_byte_ready.fill(false);
+  t.row2b_ready.fill(false);
+  t.kanji_ready.fill(false);
 }
 
 }  // namespace pc98

@@ -1,5 +1,5 @@
-// The character generator's glyph tables: built once from the free bitmap
-// fonts and from the shapes of the machine's own graphic characters.
+// The character generator's glyph tables: built a glyph at a time from the
+// free bitmap fonts and from the shapes of the machine's own graphic characters.
 #pragma once
 #include <cstdint>
 
@@ -14,12 +14,13 @@ struct GlyphRows {
 };
 
 // The glyph of a glyph code (00xxh 8 x 8, 80xxh 8 x 16, 29xxh-2Bxxh one-cell
-// 8 x 16, others 16 x 16 JIS X 0208). The tables are built on the first call;
-// later calls allocate nothing. A code the fonts do not have is blank.
+// 8 x 16, others 16 x 16 JIS X 0208). A glyph is built on its first read
+// (the font it comes from opened then, once); reading it again allocates
+// nothing. A code the fonts do not have is blank.
 GlyphRows font_glyph(uint16_t code);
 
-// Rebuild the tables from the fonts in other directories (null: the
-// installed ones). For tests of missing fonts.
+// Drop the built glyphs and take the fonts from other directories from now
+// on (null: the installed ones). For tests of missing fonts.
 void font_reload(const char* x11_dir, const char* misaki_dir);
 
 // Draw the shape of a line, block, corner, diagonal or triangle character

@@ -2,6 +2,9 @@
 // and the parameter-block access that every service shares.
 #include "pc98/lio.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "pc98/lio_state.h"
 #include "pc98/memory.h"
 
@@ -23,35 +26,11 @@ constexpr Entry kEntries[kLioEntries] = {
 constexpr uint16_t kFirstEntryOff = 0x0100;
 constexpr uint16_t kEntrySpacing = 0x0010;
 
-constexpr uint16_t kPlaneSegs[3] = {kPlaneBlueSeg, kPlaneRedSeg, kPlaneGreenSeg};
-
-bool on_screen(int x, int y) { return x >= 0 && y >= 0 && x < kGraphicsWidth && y < kGraphicsHeight; }
-
 }  // namespace
 
 Settings& settings() {
   static Settings s;
   return s;
-}
-
-uint8_t dot(int x, int y) {
-  if (!on_screen(x, y)) return 0;
-  const uint16_t off = static_cast<uint16_t>(y * 80 + x / 8);
-  const uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));
-  uint8_t colour = 0;
-  for (int p = 0; p < 3; ++p)
-    if (*host_ptr(far_ptr(kPlaneSegs[p], off)) & mask) colour = static_cast<uint8_t>(colour | (1 << p));
-  return colour;
-}
-
-void set_dot(int x, int y, uint8_t colour) {
-  if (!on_screen(x, y)) return;
-  const uint16_t off = static_cast<uint16_t>(y * 80 + x / 8);
-  const uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));
-  for (int p = 0; p < 3; ++p) {
-    uint8_t* b = host_ptr(far_ptr(kPlaneSegs[p], off));
-    *b = (colour & (1 << p)) ? static_cast<uint8_t>(*b | mask) : static_cast<uint8_t>(*b & ~mask);
-  }
 }
 
 bool in_view(int x, int y) {
@@ -63,12 +42,31 @@ void fill_in_view(int x1, int y1, int x2, int y2, uint8_t colour) {
   const Settings& s = settings();
   if (x1 > x2) { const int t = x1; x1 = x2; x2 = t; }
   if (y1 > y2) { const int t = y1; y1 = y2; y2 = t; }
-  x1 = x1 < s.view_x1 ? s.view_x1 : x1;
-  y1 = y1 < s.view_y1 ? s.view_y1 : y1;
-  x2 = x2 > s.view_x2 ? s.view_x2 : x2;
-  y2 = y2 > s.view_y2 ? s.view_y2 : y2;
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) set_dot(x, y, colour);
+  // Clipped to the view port, and to the screen should the port reach past it.
+  x1 = std::max({x1, s.view_x1, 0});
+  y1 = std::max({y1, s.view_y1, 0});
+  x2 = std::min({x2, s.view_x2, kGraphicsWidth - 1});
+  y2 = std::min({y2, s.view_y2, kGraphicsHeight - 1});
+  if (x1 > x2 || y1 > y2) return;
+  // A line of the rectangle is a run of bytes: the two end bytes take only
+  // the dots inside, the bytes between are filled whole.
+  const int first = x1 / 8, last = x2 / 8;
+  const uint8_t first_mask = static_cast<uint8_t>(0xFF >> (x1 % 8));
+  const uint8_t last_mask = static_cast<uint8_t>(0xFF << (7 - x2 % 8));
+  for (int p = 0; p < 3; ++p) {
+    const uint8_t fill = (colour & (1 << p)) ? 0xFF : 0x00;
+    uint8_t* line = plane(p) + y1 * kLineBytes;
+    for (int y = y1; y <= y2; ++y, line += kLineBytes) {
+      if (first == last) {
+        const uint8_t mask = static_cast<uint8_t>(first_mask & last_mask);
+        line[first] = static_cast<uint8_t>((line[first] & ~mask) | (fill & mask));
+        continue;
+      }
+      line[first] = static_cast<uint8_t>((line[first] & ~first_mask) | (fill & first_mask));
+      if (last - first > 1) std::memset(line + first + 1, fill, static_cast<size_t>(last - first - 1));
+      line[last] = static_cast<uint8_t>((line[last] & ~last_mask) | (fill & last_mask));
+    }
+  }
 }
 
 uint8_t param_byte(const Regs& r, int offset) {

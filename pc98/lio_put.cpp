@@ -15,13 +15,15 @@ namespace {
 
 enum Mode : uint8_t { kPset = 0, kNot = 1, kOr = 2, kAnd = 3, kXor = 4 };
 
-uint8_t combine(uint8_t mode, uint8_t old_colour, uint8_t colour) {
+// Eight dots of one plane: the old bits combined with the pattern's colour
+// bits by the mode.
+uint8_t combine(uint8_t mode, uint8_t old_bits, uint8_t colour_bits) {
   switch (mode) {
-    case kPset: return colour;
-    case kNot: return static_cast<uint8_t>(~colour & 7);
-    case kOr: return static_cast<uint8_t>(old_colour | colour);
-    case kAnd: return static_cast<uint8_t>(old_colour & colour);
-    default: return static_cast<uint8_t>(old_colour ^ colour);
+    case kPset: return colour_bits;
+    case kNot: return static_cast<uint8_t>(~colour_bits);
+    case kOr: return static_cast<uint8_t>(old_bits | colour_bits);
+    case kAnd: return static_cast<uint8_t>(old_bits & colour_bits);
+    default: return static_cast<uint8_t>(old_bits ^ colour_bits);
   }
 }
 
@@ -49,21 +51,38 @@ void gput1(Regs& r) {
     return;
   }
 
-  auto bit = [&](uint32_t plane, int px, int py) {
-    const uint32_t at = 4 + plane * plane_bytes + static_cast<uint32_t>(py) * row_bytes +
-                        static_cast<uint32_t>(px / 8);
-    return (peekb(far_add(pattern, static_cast<uint16_t>(at))) & (0x80 >> (px % 8))) != 0;
-  };
-  for (int py = 0; py < height; ++py) {
-    for (int px = 0; px < width; ++px) {
-      uint8_t colour;
-      if (colour_switch == 1) {
-        colour = bit(0, px, py) ? foreground : background;
-      } else {
-        colour = static_cast<uint8_t>((bit(0, px, py) ? 1 : 0) | (bit(1, px, py) ? 2 : 0) |
-                                      (bit(2, px, py) ? 4 : 0));
+  // A plane at a time, a pattern row at a time, eight dots at a time: the
+  // pattern's row shifted to the dots' place on the screen line, the end
+  // bytes masked to the dots the pattern covers.
+  const int shift = x % 8;
+  const int first = x / 8, last = (x + width - 1) / 8;
+  const uint8_t first_mask = static_cast<uint8_t>(0xFF >> shift);
+  const uint8_t last_mask = static_cast<uint8_t>(0xFF << (7 - (x + width - 1) % 8));
+  for (int p = 0; p < 3; ++p) {
+    const bool fg = (foreground >> p) & 1, bg = (background >> p) & 1;
+    const uint32_t source_plane = colour_switch == 1 ? 0 : static_cast<uint32_t>(p);
+    // The colour bits of pattern byte j of row py (0 past the row's end).
+    auto colour_bits = [&](int py, int j) -> uint8_t {
+      if (j < 0 || j >= static_cast<int>(row_bytes)) return 0;
+      const uint32_t at = 4 + source_plane * plane_bytes + static_cast<uint32_t>(py) * row_bytes +
+                          static_cast<uint32_t>(j);
+      const uint8_t bits = peekb(far_add(pattern, static_cast<uint16_t>(at)));
+      if (colour_switch != 1) return bits;
+      return static_cast<uint8_t>((fg ? bits : 0) | (bg ? ~bits : 0));
+    };
+    uint8_t* line = plane(p) + y * kLineBytes;
+    for (int py = 0; py < height; ++py, line += kLineBytes) {
+      for (int k = first; k <= last; ++k) {
+        const int j = k - first;
+        const uint8_t bits =
+            shift == 0 ? colour_bits(py, j)
+                       : static_cast<uint8_t>((colour_bits(py, j - 1) << (8 - shift)) |
+                                              (colour_bits(py, j) >> shift));
+        uint8_t mask = 0xFF;
+        if (k == first) mask = static_cast<uint8_t>(mask & first_mask);
+        if (k == last) mask = static_cast<uint8_t>(mask & last_mask);
+        line[k] = static_cast<uint8_t>((line[k] & ~mask) | (combine(mode, line[k], bits) & mask));
       }
-      set_dot(x + px, y + py, combine(mode, dot(x + px, y + py), colour));
     }
   }
   answer(r, kOk);

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "pc98/cpu.h"
+#include "pc98/lio.h"
+#include "pc98/memory.h"
 
 namespace pc98::lio {
 
@@ -22,9 +24,34 @@ struct Settings {
 };
 Settings& settings();
 
+// The three planes, blue, red, green: 80 bytes a line, bit 7 the leftmost dot.
+inline uint8_t* plane(int p) {
+  constexpr uint16_t kSegs[3] = {kPlaneBlueSeg, kPlaneRedSeg, kPlaneGreenSeg};
+  return host_ptr(far_ptr(kSegs[p], 0));
+}
+constexpr int kLineBytes = kGraphicsWidth / 8;
+
+inline bool on_screen(int x, int y) {
+  return x >= 0 && y >= 0 && x < kGraphicsWidth && y < kGraphicsHeight;
+}
+
 // Dots of the plane; coordinates outside the screen are ignored (set) or 0.
-uint8_t dot(int x, int y);
-void set_dot(int x, int y, uint8_t colour);
+inline uint8_t dot(int x, int y) {
+  if (!on_screen(x, y)) return 0;
+  const int at = y * kLineBytes + x / 8;
+  const int shift = 7 - x % 8;
+  return static_cast<uint8_t>(((plane(0)[at] >> shift) & 1) | (((plane(1)[at] >> shift) & 1) << 1) |
+                              (((plane(2)[at] >> shift) & 1) << 2));
+}
+inline void set_dot(int x, int y, uint8_t colour) {
+  if (!on_screen(x, y)) return;
+  const int at = y * kLineBytes + x / 8;
+  const uint8_t mask = static_cast<uint8_t>(0x80 >> (x % 8));
+  for (int p = 0; p < 3; ++p) {
+    uint8_t& b = plane(p)[at];
+    b = (colour & (1 << p)) ? static_cast<uint8_t>(b | mask) : static_cast<uint8_t>(b & ~mask);
+  }
+}
 bool in_view(int x, int y);
 // An inclusive rectangle filled, clipped to the view port.
 void fill_in_view(int x1, int y1, int x2, int y2, uint8_t colour);

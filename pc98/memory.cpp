@@ -3,16 +3,12 @@
 
 #include <cstring>
 #include <map>
-#include <vector>
 
 namespace pc98 {
-namespace {
 
-// 1 MiB plus a 64 KiB guard so that segment-relative walks stay inside.
-std::vector<uint8_t>& space() {
-  static std::vector<uint8_t> bytes(kMemorySize + 0x10000, 0);
-  return bytes;
-}
+uint8_t detail::g_memory[kMemorySize + 0x10000];
+
+namespace {
 
 // The arena: conventional memory from 1000:0000 to 9FFF:000F, in paragraphs.
 constexpr uint32_t kHeapFirstPara = 0x1000;
@@ -34,24 +30,12 @@ Arena& arena() {
 
 }  // namespace
 
-uint8_t peekb(uint16_t seg, uint16_t off) { return space()[far_ptr(seg, off).linear()]; }
-void pokeb(uint16_t seg, uint16_t off, uint8_t value) { space()[far_ptr(seg, off).linear()] = value; }
-uint16_t peekw(uint16_t seg, uint16_t off) {
-  return static_cast<uint16_t>(peekb(seg, off) |
-                               (peekb(seg, static_cast<uint16_t>(off + 1)) << 8));
-}
-void pokew(uint16_t seg, uint16_t off, uint16_t value) {
-  pokeb(seg, off, static_cast<uint8_t>(value & 0xFF));
-  pokeb(seg, static_cast<uint16_t>(off + 1), static_cast<uint8_t>(value >> 8));
-}
 FarPtr peek_far(FarPtr p) { return FarPtr{peekw(p), peekw(far_add(p, 2))}; }
 void poke_far(FarPtr p, FarPtr value) {
   pokew(p, value.off);
   pokew(far_add(p, 2), value.seg);
 }
 
-uint8_t* host_ptr(FarPtr p) { return host_ptr(p.linear()); }
-uint8_t* host_ptr(uint32_t linear) { return space().data() + (linear & 0xFFFFFu); }
 
 FarPtr far_malloc(uint32_t bytes) {
   Arena& a = arena();
@@ -86,7 +70,7 @@ uint32_t far_heap_blocks() { return static_cast<uint32_t>(arena().blocks.size())
 void set_far_heap_limit(uint32_t bytes) { arena().limit = bytes; }
 
 void memory_reset() {
-  std::memset(space().data(), 0, space().size());
+  std::memset(detail::g_memory, 0, sizeof detail::g_memory);
   arena() = Arena{};
 }
 
