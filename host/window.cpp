@@ -2,13 +2,13 @@
 // whole-factor scaling, blink, key and text input, screenshots.
 #include "host/window.h"
 
-#include <SDL.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 
 #include "host/blink.h"
+#include "host/sdl_library.h"
 #include "pc98/bios.h"
 #include "pc98/screen.h"
 
@@ -89,52 +89,53 @@ WindowFrontEnd::~WindowFrontEnd() { stop(); }
 
 bool WindowFrontEnd::start(std::string& error) {
   if (started_) return true;
+  if (!load_sdl(error)) return false;
   // Ctrl+C in the terminal that started us ends the process as usual; SDL
   // would otherwise turn it into a close request.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: dots stay dots
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("--display=window cannot open a window: ") + SDL_GetError();
+  sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: dots stay dots
+  if (sdl().Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("--display=window cannot open a window: ") + sdl().GetError();
     return false;
   }
   scale_ = options_.scale;
   if (scale_ <= 0) {
     SDL_Rect usable{0, 0, 1280, 1024};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    if (sdl().GetDisplayUsableBounds(0, &usable) != 0) sdl().GetDisplayBounds(0, &usable);
     scale_ = choose_scale(usable.w, usable.h, options_.tall_dots);
   }
   const WindowSize size = window_size(scale_, options_.tall_dots);
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = sdl().CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              size.width, size.height, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
-    error = std::string("--display=window cannot open a window: ") + SDL_GetError();
-    SDL_Quit();
+    error = std::string("--display=window cannot open a window: ") + sdl().GetError();
+    sdl().Quit();
     return false;
   }
   auto fail = [&](const char* what) {
-    error = std::string("--display=window ") + what + ": " + SDL_GetError();
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
+    error = std::string("--display=window ") + what + ": " + sdl().GetError();
+    if (texture_ != nullptr) sdl().DestroyTexture(texture_);
+    if (renderer_ != nullptr) sdl().DestroyRenderer(renderer_);
+    sdl().DestroyWindow(window_);
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
-    SDL_Quit();
+    sdl().Quit();
     return false;
   };
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  renderer_ = sdl().CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (renderer_ == nullptr) renderer_ = sdl().CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) return fail("cannot draw");
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+  texture_ = sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
                                pc98::kScreenWidth, pc98::kScreenHeight);
   if (texture_ == nullptr) return fail("cannot draw");
   // A larger window shows the largest whole factor that fits, centred.
   const WindowSize one = window_size(1, options_.tall_dots);
-  if (SDL_RenderSetLogicalSize(renderer_, one.width, one.height) != 0 ||
-      SDL_RenderSetIntegerScale(renderer_, SDL_TRUE) != 0)
+  if (sdl().RenderSetLogicalSize(renderer_, one.width, one.height) != 0 ||
+      sdl().RenderSetIntegerScale(renderer_, SDL_TRUE) != 0)
     return fail("cannot scale");
-  SDL_SetWindowMinimumSize(window_, one.width, one.height);
-  SDL_StartTextInput();
+  sdl().SetWindowMinimumSize(window_, one.width, one.height);
+  sdl().StartTextInput();
   started_ = true;
   present();
   return true;
@@ -143,14 +144,14 @@ bool WindowFrontEnd::start(std::string& error) {
 void WindowFrontEnd::stop() {
   if (!started_) return;
   started_ = false;
-  SDL_StopTextInput();
-  SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
-  SDL_DestroyWindow(window_);
+  sdl().StopTextInput();
+  sdl().DestroyTexture(texture_);
+  sdl().DestroyRenderer(renderer_);
+  sdl().DestroyWindow(window_);
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
-  SDL_Quit();
+  sdl().Quit();
 }
 
 void WindowFrontEnd::present() {
@@ -158,13 +159,13 @@ void WindowFrontEnd::present() {
   blink_shown_ = blink_phase_on(steady_ms());
   pc98::render_screen_rgb(rgb_, blink_shown_);
   rgb_.resize(static_cast<size_t>(pc98::kScreenWidth) * pc98::kScreenHeight * 3);
-  SDL_UpdateTexture(texture_, nullptr, rgb_.data(), pc98::kScreenWidth * 3);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  sdl().UpdateTexture(texture_, nullptr, rgb_.data(), pc98::kScreenWidth * 3);
+  sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  sdl().RenderClear(renderer_);
   const WindowSize one = window_size(1, options_.tall_dots);
   const SDL_Rect whole{0, 0, one.width, one.height};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &whole);
-  SDL_RenderPresent(renderer_);
+  sdl().RenderCopy(renderer_, texture_, nullptr, &whole);
+  sdl().RenderPresent(renderer_);
 }
 
 void WindowFrontEnd::queue(const Pc98Key& key) { pending_.push_back(key); }
@@ -175,7 +176,7 @@ void WindowFrontEnd::take_screenshot() {
   last_screenshot_ = ok ? path : std::string();
   const std::string title =
       options_.title + (ok ? " - saved " + path : " - cannot write " + path);
-  SDL_SetWindowTitle(window_, title.c_str());
+  sdl().SetWindowTitle(window_, title.c_str());
 }
 
 bool WindowFrontEnd::handle_event(const void* raw) {
@@ -199,7 +200,7 @@ bool WindowFrontEnd::handle_event(const void* raw) {
       break;
     case SDL_TEXTINPUT: {
       // Text typed with CTRL held came as its key press already.
-      if ((SDL_GetModState() & KMOD_CTRL) != 0) break;
+      if ((sdl().GetModState() & KMOD_CTRL) != 0) break;
       for (const Pc98Key& k : map_text(e.text.text)) queue(k);
       break;
     }
@@ -211,7 +212,7 @@ bool WindowFrontEnd::handle_event(const void* raw) {
 
 bool WindowFrontEnd::pump_events() {
   SDL_Event e;
-  while (SDL_PollEvent(&e) != 0)
+  while (sdl().PollEvent(&e) != 0)
     if (!handle_event(&e)) return false;
   return true;
 }
@@ -233,10 +234,10 @@ void WindowFrontEnd::wait_for_key() {
     SDL_Event e;
     int got = 0;
     if (screen_has_blink()) {
-      got = SDL_WaitEventTimeout(&e, ms_to_blink_change(steady_ms()) + 1);
+      got = sdl().WaitEventTimeout(&e, ms_to_blink_change(steady_ms()) + 1);
       if (blink_phase_on(steady_ms()) != blink_shown_) present();
     } else {
-      got = SDL_WaitEvent(&e);
+      got = sdl().WaitEvent(&e);
     }
     if (got == 0) continue;
     if (!handle_event(&e)) throw pc98::ProgramEnd{kWindowClosedStatus, false};

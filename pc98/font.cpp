@@ -5,10 +5,14 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GZIP_H
 
 #include <array>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pc98 {
 namespace {
@@ -76,12 +80,50 @@ char32_t graphic_char(uint8_t b) {
 
 bool is_ank(uint8_t b) { return (b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF); }
 
+// FreeType's memory callbacks for the decompression below.
+void* ft_alloc(FT_Memory, long size) { return std::malloc(static_cast<size_t>(size)); }
+void ft_free(FT_Memory, void* block) { std::free(block); }
+void* ft_realloc(FT_Memory, long, long new_size, void* block) {
+  return std::realloc(block, static_cast<size_t>(new_size));
+}
+
+// The whole of a gzip-compressed font file, decompressed; empty when it cannot
+// be read or decompressed. A face read through a compressed stream goes back
+// to the file's start at every backward seek, which the font driver does
+// often; from memory it reads each byte once.
+std::vector<FT_Byte> read_gzip_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  const std::streamoff length = in.tellg();
+  if (length < 18 || length > (64 << 20)) return {};
+  std::vector<FT_Byte> packed(static_cast<size_t>(length));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(packed.data()), length)) return {};
+  // The gzip trailer's last word: the decompressed size (modulo 4 GiB).
+  const size_t n = packed.size();
+  const FT_ULong size = static_cast<FT_ULong>(packed[n - 4]) | static_cast<FT_ULong>(packed[n - 3]) << 8 |
+                        static_cast<FT_ULong>(packed[n - 2]) << 16 | static_cast<FT_ULong>(packed[n - 1]) << 24;
+  if (size == 0 || size > (64u << 20)) return {};
+  std::vector<FT_Byte> plain(size);
+  FT_MemoryRec_ memory{nullptr, ft_alloc, ft_free, ft_realloc};
+  FT_ULong got = size;
+  if (FT_Gzip_Uncompress(&memory, plain.data(), &got, packed.data(), static_cast<FT_ULong>(n)) != 0 ||
+      got != size)
+    return {};
+  return plain;
+}
+
 // One font face, opened on its first use and kept open until the fonts are
 // reloaded.
 class FontFile {
  public:
   FontFile(FT_Library lib, const std::string& path, bool unicode, int pixels) {
-    if (lib == nullptr || FT_New_Face(lib, path.c_str(), 0, &face_) != 0) {
+    if (lib == nullptr) return;
+    if (path.size() > 3 && path.compare(path.size() - 3, 3, ".gz") == 0) data_ = read_gzip_file(path);
+    const FT_Error error =
+        !data_.empty() ? FT_New_Memory_Face(lib, data_.data(), static_cast<FT_Long>(data_.size()), 0, &face_)
+                       : FT_New_Face(lib, path.c_str(), 0, &face_);
+    if (error != 0) {
       face_ = nullptr;
       return;
     }
@@ -131,6 +173,7 @@ class FontFile {
   }
 
  private:
+  std::vector<FT_Byte> data_;  // the decompressed file a face in memory reads
   FT_Face face_ = nullptr;
   int ascent_ = 0;
 };
