@@ -91,7 +91,11 @@ void* ft_realloc(FT_Memory, long, long new_size, void* block) {
 // be read or decompressed. A face read through a compressed stream goes back
 // to the file's start at every backward seek, which the font driver does
 // often; from memory it reads each byte once.
-std::vector<FT_Byte> read_gzip_file(const std::string& path) {
+struct FontData {
+  std::unique_ptr<FT_Byte[]> bytes;  // not cleared first: every byte is written
+  size_t size = 0;
+};
+FontData read_gzip_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return {};
   const std::streamoff length = in.tellg();
@@ -104,10 +108,10 @@ std::vector<FT_Byte> read_gzip_file(const std::string& path) {
   const FT_ULong size = static_cast<FT_ULong>(packed[n - 4]) | static_cast<FT_ULong>(packed[n - 3]) << 8 |
                         static_cast<FT_ULong>(packed[n - 2]) << 16 | static_cast<FT_ULong>(packed[n - 1]) << 24;
   if (size == 0 || size > (64u << 20)) return {};
-  std::vector<FT_Byte> plain(size);
+  FontData plain{std::make_unique_for_overwrite<FT_Byte[]>(size), size};
   FT_MemoryRec_ memory{nullptr, ft_alloc, ft_free, ft_realloc};
   FT_ULong got = size;
-  if (FT_Gzip_Uncompress(&memory, plain.data(), &got, packed.data(), static_cast<FT_ULong>(n)) != 0 ||
+  if (FT_Gzip_Uncompress(&memory, plain.bytes.get(), &got, packed.data(), static_cast<FT_ULong>(n)) != 0 ||
       got != size)
     return {};
   return plain;
@@ -121,8 +125,8 @@ class FontFile {
     if (lib == nullptr) return;
     if (path.size() > 3 && path.compare(path.size() - 3, 3, ".gz") == 0) data_ = read_gzip_file(path);
     const FT_Error error =
-        !data_.empty() ? FT_New_Memory_Face(lib, data_.data(), static_cast<FT_Long>(data_.size()), 0, &face_)
-                       : FT_New_Face(lib, path.c_str(), 0, &face_);
+        data_.size != 0 ? FT_New_Memory_Face(lib, data_.bytes.get(), static_cast<FT_Long>(data_.size), 0, &face_)
+                        : FT_New_Face(lib, path.c_str(), 0, &face_);
     if (error != 0) {
       face_ = nullptr;
       return;
@@ -173,7 +177,7 @@ class FontFile {
   }
 
  private:
-  std::vector<FT_Byte> data_;  // the decompressed file a face in memory reads
+  FontData data_;  // the decompressed file a face in memory reads
   FT_Face face_ = nullptr;
   int ascent_ = 0;
 };

@@ -1,12 +1,17 @@
 // The address space and the far heap's first-fit arena.
 #include "pc98/memory.h"
 
+#include <sys/mman.h>
+
 #include <cstring>
 #include <map>
 
 namespace pc98 {
 
-uint8_t detail::g_memory[kMemorySize + 0x10000];
+// Page-aligned and a whole number of pages, so that a reset can hand the
+// pages back to the system, which gives them again zeroed on their next use.
+alignas(4096) uint8_t detail::g_memory[kMemorySize + 0x10000];
+static_assert(sizeof detail::g_memory % 4096 == 0);
 
 namespace {
 
@@ -70,7 +75,9 @@ uint32_t far_heap_blocks() { return static_cast<uint32_t>(arena().blocks.size())
 void set_far_heap_limit(uint32_t bytes) { arena().limit = bytes; }
 
 void memory_reset() {
-  std::memset(detail::g_memory, 0, sizeof detail::g_memory);
+  // Untouched pages cost nothing: most of the space is never used by a run.
+  if (::madvise(detail::g_memory, sizeof detail::g_memory, MADV_DONTNEED) != 0)
+    std::memset(detail::g_memory, 0, sizeof detail::g_memory);
   arena() = Arena{};
 }
 
