@@ -7,6 +7,7 @@
 #include <wchar.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 
@@ -38,31 +39,45 @@ char32_t iconv_decode(iconv_t cd, const char* bytes, size_t n) {
                                (static_cast<uint32_t>(out_buf[3]) << 24));
 }
 
-// Every Shift-JIS pair decoded once, so that streaming text and per-cell
-// look-ups need no iconv call.
+// The Shift-JIS pairs decoded once, a lead byte's row at a time on its first
+// use, so that streaming text and per-cell look-ups need no iconv call and a
+// run pays only for the rows its text uses.
 struct PairTable {
   std::array<char32_t, kLeads * kTrails> to_unicode{};
-  PairTable() {
-    iconv_t cd = iconv_open("UTF-32LE", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return;  // no CP932: every pair is '?'
-    for (int li = 0; li < kLeads; ++li) {
-      for (int t = 0x40; t <= 0xFC; ++t) {
-        if (t == 0x7F) continue;
-        const char pair[2] = {static_cast<char>(lead_at(li)), static_cast<char>(t)};
-        to_unicode[li * kTrails + (t - 0x40)] = iconv_decode(cd, pair, 2);
-      }
+  std::array<std::atomic<bool>, kLeads> row_ready{};
+  std::mutex building;  // a row is built by one caller; the others wait for it
+  bool opened = false;
+  iconv_t cd = reinterpret_cast<iconv_t>(-1);  // kept open for later rows
+  const char32_t* row(int li) {
+    char32_t* out = &to_unicode[li * kTrails];
+    if (row_ready[li].load(std::memory_order_acquire)) return out;
+    std::lock_guard<std::mutex> guard(building);
+    if (row_ready[li].load(std::memory_order_relaxed)) return out;
+    decode_row(li, out);
+    row_ready[li].store(true, std::memory_order_release);
+    return out;
+  }
+  void decode_row(int li, char32_t* out) {
+    if (!opened) {
+      opened = true;
+      cd = iconv_open("UTF-32LE", "CP932");
     }
-    iconv_close(cd);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return;  // no CP932: every pair is '?'
+    for (int t = 0x40; t <= 0xFC; ++t) {
+      if (t == 0x7F) continue;
+      const char pair[2] = {static_cast<char>(lead_at(li)), static_cast<char>(t)};
+      out[t - 0x40] = iconv_decode(cd, pair, 2);
+    }
   }
 };
-const PairTable& pairs() {
-  static const PairTable table;
+PairTable& pairs() {
+  static PairTable table;
   return table;
 }
 
 char32_t pair_to_unicode(uint8_t lead, uint8_t trail) {
   if (!sjis_is_lead(lead) || !is_trail(trail)) return 0;
-  return pairs().to_unicode[lead_index(lead) * kTrails + (trail - 0x40)];
+  return pairs().row(lead_index(lead))[trail - 0x40];
 }
 
 void append_utf8(std::string& out, char32_t ch) {
