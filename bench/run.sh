@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Whole-process benchmarks of edition P: the 1,000,000-record log against cat
 # and awk side by side, peak memory at 1,000 and 1,000,000 records, start to
-# the menu and out on the sample log, and CPU time while the menu waits for a
-# key in each front end. Run by hand; figures go into docs/BENCHMARKS.md.
+# the menu and out on the sample log, the process start alone (--version), and
+# CPU time while the menu waits for a key in each front end. Run by hand;
+# figures go into docs/BENCHMARKS.md.
 #
 #   bench/run.sh [-n RUNS] [--quick] [BUILD_DIR]
 #
@@ -85,6 +86,8 @@ cat_line=$(m "$tmp/large" -l cat -- cat TELFEE.TEL)
 awk_line=$(m "$tmp/large" -l awk -- awk -v m=$month -v p=$prev "$awk_sum" TELFEE.TEL)
 small_line=$(m "$tmp/small" -l program-1000 -- "$prog" "${args[@]}")
 sample_line=$(m "$tmp/sample" -l sample-log -- "$prog" "${args[@]}")
+# The process start and dynamic loading alone.
+version_line=$(m "$tmp/sample" -l version-only -- "$prog" --version)
 
 # The program's totals (its summary file) against awk's, so that both sum the
 # same thing.
@@ -94,7 +97,7 @@ if [ "$summary" = "$(cat "$tmp/awk.txt")" ]; then agree="the program's totals an
 else agree="the program's totals and awk's DIFFER: program [$summary] awk [$(tr '\n' ' ' < "$tmp/awk.txt")]"; fi
 
 printf '%-14s %10s %10s %10s %12s %6s\n' "" "best ms" "median ms" "cpu ms" "max RSS KB" status
-for line in "$prog_line" "$cat_line" "$awk_line" "$small_line" "$sample_line"; do
+for line in "$prog_line" "$cat_line" "$awk_line" "$small_line" "$sample_line" "$version_line"; do
   # shellcheck disable=SC2086
   printf '%-14s %10s %10s %10s %12s %6s\n' $line
 done
@@ -107,6 +110,9 @@ awk -v p="$prog_line" -v c="$cat_line" -v a="$awk_line" -v s="$small_line" 'BEGI
   printf "program minus its start at 1,000 records: %.2f ms best (the reading of the large log)\n", P[2] - S[2];
 }'
 echo "$agree"
+if command -v ldd > /dev/null; then
+  echo "shared libraries the program loads at start: $(ldd "$prog" | wc -l) (SDL2 only when the window front end starts)"
+fi
 
 [ "$quick" -eq 1 ] && exit 0
 
