@@ -186,10 +186,7 @@ int terminal_width(char32_t ch) {
 
 bool sjis_is_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-uint16_t sjis_pair_to_jis_code(uint16_t sjis) {
-  const auto s1 = static_cast<uint8_t>(sjis >> 8);
-  auto s2 = static_cast<uint8_t>(sjis & 0xFF);
-  if (!sjis_is_lead(s1) || !is_trail(s2)) return 0;
+uint16_t sjis_pair_to_jis_arithmetic(uint8_t s1, uint8_t s2) {
   int j1 = (s1 <= 0x9F ? (s1 - 0x71) : (s1 - 0xB1)) * 2 + 1;
   if (s2 >= 0x7F) --s2;
   int j2;
@@ -199,8 +196,16 @@ uint16_t sjis_pair_to_jis_code(uint16_t sjis) {
   } else {
     j2 = s2 - 0x1F;
   }
-  if (j1 > 0x7E) return 0;  // user-defined and vendor areas have no JIS code
-  return static_cast<uint16_t>((j1 << 8) | j2);
+  return static_cast<uint16_t>(((j1 & 0xFF) << 8) | (j2 & 0xFF));
+}
+
+uint16_t sjis_pair_to_jis_code(uint16_t sjis) {
+  const auto s1 = static_cast<uint8_t>(sjis >> 8);
+  const auto s2 = static_cast<uint8_t>(sjis & 0xFF);
+  if (!sjis_is_lead(s1) || !is_trail(s2)) return 0;
+  const uint16_t jis = sjis_pair_to_jis_arithmetic(s1, s2);
+  if ((jis >> 8) > 0x7E) return 0;  // user-defined and vendor areas have no JIS code
+  return jis;
 }
 
 uint16_t jis_to_sjis_pair(uint16_t jis) {

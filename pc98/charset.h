@@ -11,6 +11,9 @@ bool sjis_is_lead(uint8_t b);             // 81h-9Fh, E0h-FCh
 // Shift-JIS pair (lead high) to JIS X 0208 (row high, cell low); 0 when
 // the pair has no JIS code.
 uint16_t sjis_pair_to_jis_code(uint16_t sjis);
+// The same arithmetic for any lead byte and trail byte 40h-FCh, unchecked:
+// row high, cell low (rows past 7Eh for the vendor areas).
+uint16_t sjis_pair_to_jis_arithmetic(uint8_t lead, uint8_t trail);
 uint16_t jis_to_sjis_pair(uint16_t jis);
 
 // The character a text cell or glyph shows, as Unicode (0 when none).

@@ -113,15 +113,9 @@ void put_one_cell(uint16_t code) {
 void put_pair(uint8_t s1, uint8_t s2) {
   // The machine's own Shift-JIS to JIS arithmetic, for every pair the
   // console takes (rows outside JIS X 0208 included).
-  int j1 = (s1 <= 0x9F ? (s1 - 0x71) : (s1 - 0xB1)) * 2 + 1;
-  if (s2 >= 0x7F) --s2;
-  int j2;
-  if (s2 >= 0x9E) {
-    j2 = s2 - 0x7D;
-    ++j1;
-  } else {
-    j2 = s2 - 0x1F;
-  }
+  const uint16_t jis = sjis_pair_to_jis_arithmetic(s1, s2);
+  const int j1 = jis >> 8;
+  const int j2 = jis & 0xFF;
   const auto word = static_cast<uint16_t>((j2 << 8) | (j1 - 0x20));
   if (j1 >= 0x29 && j1 <= 0x2B) {  // one-cell rows of the kanji generator
     put_one_cell(word);
