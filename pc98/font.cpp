@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "pc98/charset.h"
+
 namespace pc98 {
 namespace {
 
@@ -40,26 +42,6 @@ Tables& tables() {
 std::string g_x11_dir = RUKOSA_FONT_DIR_X11;
 std::string g_misaki_dir = RUKOSA_FONT_DIR_MISAKI;
 
-// The machine's one-byte graphic characters 80h-9Fh and E0h-FFh as Unicode;
-// 0 where the machine shows nothing.
-constexpr std::array<char32_t, 0x20> kGraphics80 = {
-    0x2581, 0x2582, 0x2583, 0x2584, 0x2585, 0x2586, 0x2587, 0x2588,  // lower blocks
-    0x2589, 0x258A, 0x258B, 0x258C, 0x258D, 0x258E, 0x258F,          // left blocks
-    0x253C, 0x2534, 0x252C, 0x2524, 0x251C,                          // ┼┴┬┤├
-    0x2594, 0x2500, 0x2502, 0x2595,                                  // ▔─│▕
-    0x250C, 0x2510, 0x2514, 0x2518,                                  // ┌┐└┘
-    0x256D, 0x256E, 0x2570, 0x256F,                                  // ╭╮╰╯
-};
-constexpr std::array<char32_t, 0x20> kGraphicsE0 = {
-    0x2550, 0x255E, 0x256A, 0x2561,                          // ═╞╪╡
-    0x25E2, 0x25E3, 0x25E5, 0x25E4,                          // ◢◣◥◤
-    0x2660, 0x2665, 0x2666, 0x2663,                          // ♠♥♦♣
-    0x25CF, 0x25CB,                                          // ●○
-    0x2571, 0x2572, 0x2573,                                  // ╱╲╳
-    0x5186, 0x5E74, 0x6708, 0x65E5, 0x6642, 0x5206, 0x79D2,  // 円年月日時分秒
-    0, 0, 0, 0, 0xFF3C, 0, 0, 0,                             // FCh ＼
-};
-
 // Half-width katakana A1h-DFh as their full-width forms (for the 8 x 8 glyphs,
 // which the 8-dot font has only at full width).
 constexpr std::array<char16_t, 0x3F> kWideKana = {
@@ -72,9 +54,11 @@ constexpr std::array<char16_t, 0x3F> kWideKana = {
     0x30F3, 0x309B, 0x309C,
 };
 
+// The machine's one-byte graphic characters 80h-9Fh and E0h-FFh as Unicode,
+// from the same table the text screen's dumps use; 0 where the machine shows
+// nothing.
 char32_t graphic_char(uint8_t b) {
-  if (b >= 0x80 && b <= 0x9F) return kGraphics80[b - 0x80];
-  if (b >= 0xE0) return kGraphicsE0[b - 0xE0];
+  if ((b >= 0x80 && b <= 0x9F) || b >= 0xE0) return onebyte_to_unicode(b);
   return 0;
 }
 

@@ -194,8 +194,9 @@ TEST_F(CgromTest, BlocksFillTheirShareOfTheCell) {
       {0x8080, 14, 15, 0, 7},  // ▁ lower eighth: 2 of 16 rows
       {0x8083, 8, 15, 0, 7},   // ▄ lower half
       {0x8087, 0, 15, 0, 7},   // █ full
-      {0x8088, 0, 15, 0, 6},   // ▉ left seven eighths
-      {0x808E, 0, 15, 0, 0},   // ▏ left eighth
+      {0x8088, 0, 15, 0, 0},   // ▏ left eighth: the left blocks grow from 88h
+      {0x808B, 0, 15, 0, 3},   // ▌ left half
+      {0x808E, 0, 15, 0, 6},   // ▉ left seven eighths
       {0x8094, 0, 1, 0, 7},    // ▔ upper eighth
       {0x8097, 0, 15, 7, 7},   // ▕ right eighth
       {0x0083, 4, 7, 0, 7},    // ▄ at 8 x 8
