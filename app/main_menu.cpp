@@ -109,9 +109,7 @@ int run_main_menu() {
 
   run_menu(main_menu_items, main_menu_layout);
 
-  clear_graphics();
-  window_close(main_frame);
-  main_frame = nullptr;
+  close_main_frame();
   // A graphics BIOS that never started has nothing to stop: a normal end.
   if (!graphics_bios_started()) return 0;
   return stop_graphics_bios();
