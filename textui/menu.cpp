@@ -57,7 +57,6 @@ void draw_key_guide(const MenuItem& entry, TextWindow* w) {
   w->cursor_x = keep_x;
   w->cursor_y = keep_y;
   w->text_attr = keep_attr;
-  set_text_cursor(cell_offset(w->cursor_y, w->cursor_x));
 }
 
 int run_menu(const MenuItem* items, const MenuLayout& layout) {

@@ -180,6 +180,33 @@ TEST_F(MenuTest, KeyGuideShowsBlanksForMissingKeys) {
   EXPECT_EQ(run_menu(kThree, layout()), 0);
 }
 
+TEST_F(MenuTest, KeyGuideKeepsTheWindowCursorAndLeavesTheHardwareOneBehindIt) {
+  // The guide ends in column 47 of the bottom frame row; the hardware cursor
+  // stays behind its last character while the window's own cursor and text
+  // attribute are put back.
+  TextWindow* w = window_new(24, 8, 25, 3);
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(window_open(w, 5, 6, 0, ""), 0);
+  window_locate(3, 1, w);
+  set_text_attribute(0, 2, 0, w);
+  draw_key_guide(kThree[2], w);
+  EXPECT_EQ(row_text(11, 32, 16), "][CR][HELP][ESC]");
+  EXPECT_EQ(w->cursor_x, 27);
+  EXPECT_EQ(w->cursor_y, 9);
+  EXPECT_EQ(w->text_attr, 0x41);
+  EXPECT_EQ(cursor_row(), 11);
+  EXPECT_EQ(cursor_col(), 48);
+  window_close(w);
+
+  // While the menu waits for a key, the same holds.
+  keys.at_next_wait([] {
+    EXPECT_EQ(cursor_row(), 11);
+    EXPECT_EQ(cursor_col(), 48);
+  });
+  keys.type(key::kEsc);
+  EXPECT_EQ(run_menu(kThree, layout()), 0);
+}
+
 int g_cover_checked = 0;
 int check_covered(int sel) {
   // The whole menu rectangle, frame included, is blank while the handler runs.
