@@ -4,6 +4,7 @@
 
 #include "bigtext/enlarge.h"
 #include "bigtext/glyph.h"
+#include "textui/cells.h"
 #include "textui/gbios.h"
 
 LargeTextCursor large_text_cursor = {0, 0};
@@ -17,9 +18,6 @@ constexpr int kScreenHeight = 400;
 int16_t add16(int16_t a, int b) {
   return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint16_t>(a) + static_cast<uint16_t>(b)));
 }
-
-bool is_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool is_printable(uint8_t b) { return (b >= 0x20 && b <= 0x7E) || (b >= 0xA1 && b <= 0xDF); }
 
 }  // namespace
 
@@ -92,13 +90,13 @@ int16_t draw_large_text(const char* text, int16_t x, int16_t y, uint16_t flags, 
       code = sjis_pair_to_jis(static_cast<uint16_t>(lead << 8 | b));
       advance = 16 * x_scale;
       lead = 0;
-    } else if (is_lead(b)) {
+    } else if (is_lead_byte(b)) {
       lead = b;
     } else if (b == 0x0A) {
       x = static_cast<int16_t>(mirror ? kScreenWidth - 1 : 0);
       next_line();
       vertical_check();
-    } else if (is_printable(b)) {
+    } else if (is_one_cell_byte(b)) {
       code = static_cast<uint16_t>(0x8000 | b);
       advance = 8 * x_scale;
     }

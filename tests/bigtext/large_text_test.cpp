@@ -110,6 +110,29 @@ TEST_F(LargeTextTest, ControlBytesAreSkippedWithoutMoving) {
   expect_at(1, 8, 0);
 }
 
+TEST_F(LargeTextTest, ByteClassEdges) {
+  // Each byte followed by "A": a one-byte character advances 8 dots, a lead
+  // byte takes the "A" as its trail (one glyph, 16 dots), anything else is
+  // skipped (the "A" alone at x 0).
+  struct Case {
+    uint8_t byte;
+    size_t puts;
+    int16_t cursor_x;
+  };
+  const Case cases[] = {
+      {0x1F, 1, 8},  {0x20, 2, 16}, {0x7E, 2, 16}, {0x7F, 1, 8},  {0x80, 1, 8},
+      {0x81, 1, 16}, {0x9F, 1, 16}, {0xA0, 1, 8},  {0xA1, 2, 16}, {0xDF, 2, 16},
+      {0xE0, 1, 16}, {0xFC, 1, 16}, {0xFD, 1, 8},  {0xFF, 1, 8},
+  };
+  for (const Case& c : cases) {
+    recorder() = bigtext_testing::Recorder{};
+    const char s[] = {static_cast<char>(c.byte), 'A', '\0'};
+    EXPECT_EQ(text(s, 0, 0), 0);
+    EXPECT_EQ(puts().size(), c.puts) << std::hex << int(c.byte);
+    EXPECT_EQ(large_text_cursor.x, c.cursor_x) << std::hex << int(c.byte);
+  }
+}
+
 TEST_F(LargeTextTest, LineBreaksAtTheRightEdge) {
   text("A", 632, 0);
   expect_at(0, 632, 0);
