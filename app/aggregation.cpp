@@ -7,6 +7,7 @@
 #include "app/call_log.h"
 #include "app/decimal.h"
 #include "app/stats.h"
+#include "app/wrap32.h"
 #include "editions/edition.h"
 #include "pc98/crt.h"
 
@@ -17,12 +18,6 @@ void (*no_data_hook)() = nullptr;
 namespace {
 
 // Totals are 32-bit and per-day amounts 16-bit; both wrap.
-int32_t add32(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-int32_t mul32(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
 void add_to_day(int16_t (&days)[32], int16_t day, int32_t amount) {
   // A day the arrays have no entry for counts in the totals only.
   if (day < 0 || day > 31) return;
@@ -51,11 +46,11 @@ void sum_phone_fees() {
     int16_t month, day;
     field16(i, kCallMonth, month);
     if (month == stats.month) {
-      stats.current.phone_fee = add32(stats.current.phone_fee, fee);
+      stats.current.phone_fee = plus32(stats.current.phone_fee, fee);
       field16(i, kCallDay, day);
       add_to_day(stats.daily_fee, day, fee);
     } else if (month == stats.prev_month) {
-      stats.previous.phone_fee = add32(stats.previous.phone_fee, fee);
+      stats.previous.phone_fee = plus32(stats.previous.phone_fee, fee);
       field16(i, kCallDay, day);
       add_to_day(stats.prev_daily_fee, day, fee);
     }
@@ -88,14 +83,14 @@ void sum_connections() {
     // Every connection counts one minute more than its whole minutes; the
     // charge drops that minute again unless the seconds reach 38, and a
     // connection under a minute is charged one.
-    const int32_t m = add32(add32(mul32(60, hours), minutes), 1);
-    totals.connect_minutes = add32(totals.connect_minutes, m);
-    const int32_t charged = (m != 1 && seconds < 38) ? add32(m, -1) : m;
-    const int32_t charge = mul32(charged, edition.charge_per_minute);
+    const int32_t m = plus32(plus32(times32(60, hours), minutes), 1);
+    totals.connect_minutes = plus32(totals.connect_minutes, m);
+    const int32_t charged = (m != 1 && seconds < 38) ? plus32(m, -1) : m;
+    const int32_t charge = times32(charged, edition.charge_per_minute);
     if (start_hour >= 3 && start_hour <= 11)
-      totals.early_logins = add32(totals.early_logins, 1);
-    totals.logins = add32(totals.logins, 1);
-    totals.connect_charge = add32(totals.connect_charge, charge);
+      totals.early_logins = plus32(totals.early_logins, 1);
+    totals.logins = plus32(totals.logins, 1);
+    totals.connect_charge = plus32(totals.connect_charge, charge);
     add_to_day(daily, day, charge);
   }
 }

@@ -1,11 +1,14 @@
 // Writing and reading the summary file rukosa.dat.
 #include "app/summary_file.h"
 
+#include "app/wrap32.h"
+
 #include <cstdint>
 #include <cstring>
 
 #include "app/decimal.h"
 #include "app/stats.h"
+#include "app/wrap32.h"
 #include "pc98/crt.h"
 
 namespace crt = pc98::crt;
@@ -95,10 +98,6 @@ int32_t read_number(crt::FILE* file, char (&line)[line_buffer_size]) {
     if (length + 1 < sizeof line) line[length++] = static_cast<char>(c);
   line[length] = '\0';
   return decimal_value(line);
-}
-
-int32_t plus32(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
 }  // namespace

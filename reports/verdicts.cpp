@@ -6,14 +6,6 @@
 
 namespace crt = pc98::crt;
 
-int32_t times32(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
-int32_t minus32(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-
 int32_t divide32(int32_t a, int32_t b) {
   if (b == 0) b = 1;
   if (b == -1) return minus32(0, a);  // negation, wrapping for -2147483648

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "app/wrap32.h"
+
 // The days the averages divide by: today's day of the month when the
 // selected month is the current month (month numbers only), else 31.
 int16_t day_count();
@@ -15,10 +17,8 @@ void print_pace_verdict(int32_t projection, int32_t previous_total);
 // month before's (always 31 days), printed with the expected month count.
 void print_early_login_verdict(int32_t early, int32_t previous_early);
 
-// 32-bit arithmetic as the reports do it: products wrap at 32 bits, and a
-// quotient truncates toward zero. A divisor of 0 divides by 1 and the one
+// The reports' 32-bit division (their sums and products wrap as in
+// app/wrap32.h): a quotient truncates toward zero. A divisor of 0 divides by 1 and the one
 // quotient that does not fit (-2147483648 / -1) wraps, so no figure,
 // however odd, stops the program.
-int32_t times32(int32_t a, int32_t b);
-int32_t minus32(int32_t a, int32_t b);
 int32_t divide32(int32_t a, int32_t b);
