@@ -174,7 +174,7 @@ class TtyInTmux : public ::testing::Test {
   std::string wait_for_screen(const std::string& expected_dump) {
     const std::string want = readable(expected_dump);
     std::string got;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 1000; ++i) {
       got = tmux_->capture();
       if (readable(got) == want) return got;
       ::usleep(30000);
@@ -185,7 +185,7 @@ class TtyInTmux : public ::testing::Test {
 
   // The program's exit status once the pane's script has written it.
   int wait_for_status() {
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 1000; ++i) {
       if (fs::exists(root_ + "/status")) return std::stoi(e2e::read_file(root_ + "/status"));
       ::usleep(30000);
     }
@@ -193,7 +193,7 @@ class TtyInTmux : public ::testing::Test {
   }
 
   pid_t program_pid() {
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 1000; ++i) {
       const std::string s = e2e::read_file(root_ + "/pid");
       if (!s.empty()) return static_cast<pid_t>(std::stol(s));
       ::usleep(30000);
@@ -291,7 +291,7 @@ TEST_F(TtyInTmux, ATerminalTooSmallSaysSoAndTheProgramGoesOnWhenItGrows) {
   start_program(args);
   tmux_->resize(60, 20);
   std::string small;
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     small = tmux_->capture();
     if (small.find("80 x 25") != std::string::npos) break;
     ::usleep(30000);

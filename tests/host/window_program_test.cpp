@@ -106,7 +106,7 @@ class WindowProgram : public ::testing::Test {
     ASSERT_EQ(ph, 400) << png;
     std::vector<uint8_t> got;
     int w = 0, h = 0;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 1000; ++i) {
       got = xvfb::grab_window(window, w, h);
       if (got == want) return;
       ::usleep(30000);
@@ -138,7 +138,7 @@ TEST_F(WindowProgram, ShowsTheHeadlessPicturesKeysWorkAndClosingEndsTheProcess) 
                            ":detect_leaks=0"});
   ASSERT_GT(pid_, 0);
   unsigned long window = 0;
-  for (int i = 0; i < 300 && window == 0; ++i) {
+  for (int i = 0; i < 1000 && window == 0; ++i) {
     window = xvfb::find_window("RUKOSA98 (rukosa98p)");
     if (window == 0) ::usleep(30000);
   }

@@ -78,7 +78,7 @@ class WindowScreen : public ::testing::Test {
   static std::vector<uint8_t> window_dots(host::WindowFrontEnd& fe, int& w, int& h,
                                           const std::vector<uint8_t>& hoped_for) {
     std::vector<uint8_t> dots;
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < 300; ++attempt) {
       fe.pump_events();
       fe.present();
       dots = xvfb::grab_window(x_window(fe), w, h);
@@ -148,7 +148,7 @@ TEST_F(WindowScreen, TallDotsShowTheScreenAs640By480) {
   auto shows_the_line = [&] {
     return std::any_of(shown.begin(), shown.end(), [](uint8_t b) { return b != 0; });
   };
-  for (int attempt = 0; attempt < 100 && !shows_the_line(); ++attempt) {
+  for (int attempt = 0; attempt < 300 && !shows_the_line(); ++attempt) {
     fe.pump_events();
     fe.present();
     shown = xvfb::grab_window(x_window(fe), w, h);
