@@ -10,6 +10,7 @@
 #include "pc98/font.h"
 #include "pc98/lio.h"
 #include "tests/bigtext/bigtext_fixture.h"
+#include "tests/support/lio_calls.h"
 
 namespace {
 
@@ -206,11 +207,7 @@ TEST_F(LargeTextTest, FlipRunsLinesUpward) {
 }
 
 TEST_F(LargeTextTest, ScaleOutsideOneToEightIsRefusedByTheBios) {
-  for (int i = 0; i < pc98::kLioEntries; ++i) {  // the ROM's put again
-    const uint16_t slot = static_cast<uint16_t>(pc98::kLioTableEntriesOff + i * 4);
-    if (pc98::peekw(pc98::kLioRomSeg, slot) == 0xAC)
-      pc98::set_vector(0xAC, pc98::far_ptr(pc98::kLioRomSeg, pc98::peekw(pc98::kLioRomSeg, slot + 2)));
-  }
+  pc98::set_vector(0xAC, testing_support::lio_entry(0xAC));  // the ROM's put again
   // No pattern comes out of the enlargement: the put finds a length of 4.
   EXPECT_EQ(draw_large_char(0x8041, 0, 0, 0, 7, 0, 9, 1), 5);
 }

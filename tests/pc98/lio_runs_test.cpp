@@ -9,23 +9,20 @@
 #include "pc98/lio.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
+#include "tests/support/lio_calls.h"
 
 namespace {
 
 using pc98::graphics_dot;
 
-constexpr uint16_t kBlockSeg = 0x2000;
+constexpr uint16_t kBlockSeg = testing_support::kLioBlockSeg;
 constexpr uint16_t kPatternSeg = 0x2100;
 
 class LioRunsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc98::machine_reset();
-    for (int i = 0; i < pc98::kLioEntries; ++i) {
-      const uint16_t slot = static_cast<uint16_t>(pc98::kLioTableEntriesOff + i * 4);
-      const uint8_t n = static_cast<uint8_t>(pc98::peekw(pc98::kLioRomSeg, slot));
-      pc98::set_vector(n, pc98::far_ptr(pc98::kLioRomSeg, pc98::peekw(pc98::kLioRomSeg, slot + 2)));
-    }
+    testing_support::point_lio_vectors();
     call(0xA0);
     // A background where neighbouring dots differ in every plane.
     for (int y = 0; y < 40; ++y)
@@ -33,18 +30,9 @@ class LioRunsTest : public ::testing::Test {
   }
   static uint8_t background_at(int x, int y) { return static_cast<uint8_t>((x * 3 + y * 5) % 8); }
 
-  static uint8_t call(uint8_t n) {
-    pc98::Regs r;
-    r.ds = kBlockSeg;
-    r.bx = 0;
-    r.ax = 0xEE00;
-    pc98::int86(n, r);
-    return r.ah();
-  }
-  static void b(int off, uint8_t v) { pc98::pokeb(kBlockSeg, static_cast<uint16_t>(off), v); }
-  static void w(int off, int v) {
-    pc98::pokew(kBlockSeg, static_cast<uint16_t>(off), static_cast<uint16_t>(v));
-  }
+  static uint8_t call(uint8_t n) { return testing_support::lio_call(n); }
+  static void b(int off, uint8_t v) { testing_support::lio_byte(off, v); }
+  static void w(int off, int v) { testing_support::lio_word(off, v); }
 };
 
 struct Box {

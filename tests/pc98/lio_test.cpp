@@ -8,6 +8,7 @@
 #include "pc98/cpu.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
+#include "tests/support/lio_calls.h"
 
 namespace {
 
@@ -16,32 +17,20 @@ using pc98::pokeb;
 using pc98::pokew;
 
 // The parameter block and a pattern live in ordinary memory.
-constexpr uint16_t kBlockSeg = 0x2000;
+constexpr uint16_t kBlockSeg = testing_support::kLioBlockSeg;
 constexpr uint16_t kPatternSeg = 0x2100;
 
 class LioTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc98::machine_reset();
-    // Point the vectors at the ROM's entries, as a program does.
-    for (int i = 0; i < pc98::kLioEntries; ++i) {
-      const uint16_t slot = static_cast<uint16_t>(pc98::kLioTableEntriesOff + i * 4);
-      const uint8_t n = static_cast<uint8_t>(pc98::peekw(pc98::kLioRomSeg, slot));
-      pc98::set_vector(n, pc98::far_ptr(pc98::kLioRomSeg, pc98::peekw(pc98::kLioRomSeg, slot + 2)));
-    }
+    testing_support::point_lio_vectors();
     call(0xA0);
   }
 
-  static uint8_t call(uint8_t n) {
-    pc98::Regs r;
-    r.ds = kBlockSeg;
-    r.bx = 0;
-    r.ax = 0xEE00;  // AH must come back as the status
-    pc98::int86(n, r);
-    return r.ah();
-  }
-  static void b(int off, uint8_t v) { pokeb(kBlockSeg, static_cast<uint16_t>(off), v); }
-  static void w(int off, int v) { pokew(kBlockSeg, static_cast<uint16_t>(off), static_cast<uint16_t>(v)); }
+  static uint8_t call(uint8_t n) { return testing_support::lio_call(n); }
+  static void b(int off, uint8_t v) { testing_support::lio_byte(off, v); }
+  static void w(int off, int v) { testing_support::lio_word(off, v); }
 
   static uint8_t view(int x1, int y1, int x2, int y2, uint8_t fill = 0xFF, uint8_t border = 0xFF) {
     w(0, x1); w(2, y1); w(4, x2); w(6, y2); b(8, fill); b(9, border);
