@@ -5,6 +5,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -392,6 +393,12 @@ bool TtyFrontEnd::start(std::string& error) {
     }
   }
   find_modified_keys();
+  // A resize between ncurses reading the size and installing its SIGWINCH
+  // handler sends a signal nobody catches: take the size as it is now.
+  struct winsize size {};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      (size.ws_row != LINES || size.ws_col != COLS))
+    resizeterm(size.ws_row, size.ws_col);
   return true;
 }
 
