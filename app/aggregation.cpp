@@ -9,9 +9,9 @@
 #include "app/stats.h"
 #include "app/wrap32.h"
 #include "editions/edition.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 
-namespace crt = pc98::crt;
+namespace libc = pc98::libc;
 
 void (*no_data_hook)() = nullptr;
 
@@ -108,8 +108,8 @@ void aggregate_month() {
   sum_phone_fees();
   if (stats.current.phone_fee == 0) {
     if (no_data_hook != nullptr) no_data_hook();
-    crt::printf("\x1b[31mその月のファイルはありません！\x1b[0m\n");
-    crt::exit(1);
+    libc::printf("\x1b[31mその月のファイルはありません！\x1b[0m\n");
+    libc::exit(1);
   }
   sum_connections();
   stats.no_prev_charge = stats.previous.connect_charge == 0 ? 1 : 0;

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-namespace crt = pc98::crt;
+namespace libc = pc98::libc;
 
-crt::FILE* log_stream = nullptr;
+libc::FILE* log_stream = nullptr;
 
 namespace {
 
@@ -33,7 +33,7 @@ bool compose(const char* dir, size_t dir_length, bool add_separator,
 }  // namespace
 
 bool telfee_dir_path(char (&path)[kPathBuffer]) {
-  const char* dir = crt::getenv("TELFEE");
+  const char* dir = libc::getenv("TELFEE");
   if (dir == nullptr) return false;
   const size_t length = std::strlen(dir);
   // An empty value gets the separator too: \TELFEE.TEL, the root of the drive.
@@ -51,13 +51,13 @@ bool program_dir_path(const char* program_path, char (&path)[kPathBuffer]) {
 void open_call_log(const char* program_path) {
   char path[kPathBuffer];
   log_stream = nullptr;
-  if (telfee_dir_path(path)) log_stream = crt::fopen(path, "r");
-  if (log_stream == nullptr) log_stream = crt::fopen(kLogName, "r");
+  if (telfee_dir_path(path)) log_stream = libc::fopen(path, "r");
+  if (log_stream == nullptr) log_stream = libc::fopen(kLogName, "r");
   if (log_stream == nullptr && program_dir_path(program_path, path))
-    log_stream = crt::fopen(path, "r");
+    log_stream = libc::fopen(path, "r");
   if (log_stream == nullptr) {
-    crt::printf("TELFEE.TELがありません！\n");
-    crt::exit(1);
+    libc::printf("TELFEE.TELがありません！\n");
+    libc::exit(1);
   }
 }
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 
 // Record i of the log begins at byte kRecordSize * i.
 constexpr long kRecordSize = 56;
@@ -23,7 +23,7 @@ constexpr LogField kConnSeconds{26, 2};
 constexpr LogField kFee{30, 4};
 
 // The log, open for reading from start-up to the end of the run.
-extern pc98::crt::FILE* log_stream;
+extern pc98::libc::FILE* log_stream;
 
 // Looks in the directory named by TELFEE, then the current directory, then
 // the program's own directory (from program_path, the first command-line
@@ -42,9 +42,9 @@ bool program_dir_path(const char* program_path, char (&path)[130]);
 // bytes that are there. Inline, as the runtime's seek and short read are.
 [[gnu::always_inline]] inline bool read_log_field(long record, LogField field, char* text) {
   text[0] = '\0';
-  if (pc98::crt::fseek(log_stream, kRecordSize * record + field.column, SEEK_SET) != 0)
+  if (pc98::libc::fseek(log_stream, kRecordSize * record + field.column, SEEK_SET) != 0)
     return false;
-  const size_t got = pc98::crt::fread(text, 1, field.width, log_stream);
+  const size_t got = pc98::libc::fread(text, 1, field.width, log_stream);
   text[got] = '\0';
   return got > 0;
 }

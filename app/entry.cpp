@@ -10,9 +10,9 @@
 #include "app/month_sequence.h"
 #include "app/random.h"
 #include "app/stats.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 
-namespace crt = pc98::crt;
+namespace libc = pc98::libc;
 
 namespace {
 // Black and magenta are never drawn.
@@ -25,7 +25,7 @@ int16_t screen_colour(int index) {
 int program_entry(int argc, char** argv) {
   open_call_log(argc > 0 && argv[0] != nullptr ? argv[0] : "");
 
-  const crt::LocalTime now = crt::localtime_now();
+  const libc::LocalTime now = libc::localtime_now();
   stats.today_month = static_cast<int16_t>(now.month);
   stats.today_day = static_cast<int16_t>(now.day);
 
@@ -34,8 +34,8 @@ int program_entry(int argc, char** argv) {
   } else if (argc == 2) {
     stats.month = decimal_value16(argv[1]);
   } else {
-    crt::printf("\x1b[31m入力エラー！\x1b[0m\n");
-    crt::exit(1);
+    libc::printf("\x1b[31m入力エラー！\x1b[0m\n");
+    libc::exit(1);
   }
 
   banner_colour = screen_colour(random_number(6));

@@ -8,7 +8,7 @@
 #include "app/month_change.h"
 #include "bigtext/banner.h"
 #include "editions/edition.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "reports/daily_lists.h"
 #include "reports/graphs.h"
 #include "reports/summary_report.h"
@@ -70,7 +70,7 @@ void close_main_frame() {
 int wait_any_key() {
   TextWindow* box = window_new(53, 2, 24, 1);
   if (box == nullptr) return 1;
-  if (window_open(box, 2, 2, 0, "") != 0) pc98::crt::assertion_failed(edition.key_prompt_assertion);
+  if (window_open(box, 2, 2, 0, "") != 0) pc98::libc::assertion_failed(edition.key_prompt_assertion);
   set_text_attribute(5, 7, 1, box);
   // The prompt fills the box's one row exactly; the line end that follows
   // its last character must not scroll it out of sight.

@@ -9,7 +9,7 @@
 #include "app/month_sequence.h"
 #include "app/stats.h"
 #include "editions/edition.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "textui/gbios.h"
 #include "textui/keyboard.h"
 #include "textui/line_entry.h"
@@ -26,7 +26,7 @@ bool ask_month() {
   for (;;) {
     TextWindow* box = window_new(28, 13, 23, 1);
     if (box == nullptr) return false;
-    if (window_open(box, 2, 6, 0, "") != 0) pc98::crt::assertion_failed(edition.month_prompt_assertion);
+    if (window_open(box, 2, 6, 0, "") != 0) pc98::libc::assertion_failed(edition.month_prompt_assertion);
     set_text_attribute(0, 7, 0, box);
     window_print("何月に変更しますか？", box);
     edit_line(month_entry, -1, 0, 0, box);
@@ -54,5 +54,5 @@ int change_month() {
   // today_month and today_day keep the date read at start-up.
   no_data_hook = stop_graphics_before_end;
   start_month();
-  pc98::crt::exit(1);
+  pc98::libc::exit(1);
 }

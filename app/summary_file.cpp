@@ -9,9 +9,9 @@
 #include "app/decimal.h"
 #include "app/stats.h"
 #include "app/wrap32.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 
-namespace crt = pc98::crt;
+namespace libc = pc98::libc;
 
 namespace {
 
@@ -52,11 +52,11 @@ bool is_separator(char c) {
 // into prefix. False when there is no file, no line, no word, or a word so
 // long that it and a file name would not fit the line buffer.
 bool read_prefix(char (&prefix)[line_buffer_size]) {
-  crt::FILE* config = crt::fopen(config_name, "r");
+  libc::FILE* config = libc::fopen(config_name, "r");
   if (config == nullptr) return false;
   char line[line_buffer_size];
-  const bool have_line = crt::fgets(line, sizeof line, config) != nullptr;
-  crt::fclose(config);
+  const bool have_line = libc::fgets(line, sizeof line, config) != nullptr;
+  libc::fclose(config);
   if (!have_line) return false;
 
   const char* word = line;
@@ -73,15 +73,15 @@ bool read_prefix(char (&prefix)[line_buffer_size]) {
 // Writes the eleven lines to a new file at path; false when the file cannot
 // be created or any write fails.
 bool write_summary(const char* path) {
-  crt::FILE* file = crt::fopen(path, "w");
+  libc::FILE* file = libc::fopen(path, "w");
   if (file == nullptr) return false;
-  bool ok = crt::fprintf(file, "%d\t月\n", stats.month) >= 0;
+  bool ok = libc::fprintf(file, "%d\t月\n", stats.month) >= 0;
   for (const SummaryLine& entry : total_lines) {
     const int32_t value = (stats.*entry.month).*entry.figure;
-    ok = ok && crt::fprintf(file, "%ld\t%s\n", static_cast<long>(value), entry.label) >= 0;
+    ok = ok && libc::fprintf(file, "%ld\t%s\n", static_cast<long>(value), entry.label) >= 0;
   }
-  ok = ok && crt::fflush(file) == 0 && crt::ferror(file) == 0;
-  ok = crt::fclose(file) == 0 && ok;
+  ok = ok && libc::fflush(file) == 0 && libc::ferror(file) == 0;
+  ok = libc::fclose(file) == 0 && ok;
   return ok;
 }
 
@@ -90,11 +90,11 @@ bool write_summary(const char* path) {
 // that the next read starts at the next line. Read byte by byte: a NUL byte
 // inside a line would hide its line end from a look at the text, and the
 // line after it would be lost.
-int32_t read_number(crt::FILE* file, char (&line)[line_buffer_size]) {
-  int c = crt::fgetc(file);
+int32_t read_number(libc::FILE* file, char (&line)[line_buffer_size]) {
+  int c = libc::fgetc(file);
   if (c == -1) return 0;
   size_t length = 0;
-  for (; c != '\n' && c != -1; c = crt::fgetc(file))
+  for (; c != '\n' && c != -1; c = libc::fgetc(file))
     if (length + 1 < sizeof line) line[length++] = static_cast<char>(c);
   line[length] = '\0';
   return decimal_value(line);
@@ -110,23 +110,23 @@ void export_summary() {
   std::strcat(summary_path, summary_name);
   std::strcat(temporary_path, temporary_name);
 
-  if (write_summary(temporary_path) && crt::rename(temporary_path, summary_path) == 0) return;
+  if (write_summary(temporary_path) && libc::rename(temporary_path, summary_path) == 0) return;
   // The old summary stays as it was; the partial new one goes.
-  crt::remove(temporary_path);
+  libc::remove(temporary_path);
 }
 
 void import_summary() {
-  crt::FILE* file = crt::fopen(summary_name, "r");
+  libc::FILE* file = libc::fopen(summary_name, "r");
   if (file == nullptr) return;
   char line[line_buffer_size];
   // The whole number must name the month: a first line of 65539 is not March.
   if (read_number(file, line) != stats.month) {
-    crt::fclose(file);
+    libc::fclose(file);
     return;
   }
   int32_t values[10];
   for (int32_t& value : values) value = read_number(file, line);
-  crt::fclose(file);
+  libc::fclose(file);
 
   int i = 0;
   for (const SummaryLine& entry : total_lines) {

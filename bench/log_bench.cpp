@@ -13,14 +13,14 @@
 #include "app/call_log.h"
 #include "app/decimal.h"
 #include "app/stats.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "pc98/dos_path.h"
 #include "pc98/machine.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace crt = pc98::crt;
+namespace libc = pc98::libc;
 
 // A log of n records, a month every 80 records, every fee above 0 so that
 // both passes read the whole file; kept in a scratch directory of its own.
@@ -50,7 +50,7 @@ void open_log(const fs::path& dir) {
   pc98::machine_reset();
   call_log_reset();
   pc98::map_drive('A', dir.string());
-  log_stream = crt::fopen("A:\\TELFEE.TEL", "r");
+  log_stream = libc::fopen("A:\\TELFEE.TEL", "r");
   if (log_stream == nullptr) std::abort();
 }
 

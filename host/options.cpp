@@ -36,12 +36,12 @@ ParsedCommandLine failed(std::string message) {
 
 }  // namespace
 
-std::optional<pc98::crt::LocalTime> parse_date(const std::string& text) {
+std::optional<pc98::libc::LocalTime> parse_date(const std::string& text) {
   if (text.size() != 10 && text.size() != 19) return std::nullopt;
   if (text[4] != '-' || text[7] != '-') return std::nullopt;
   const auto year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
   if (!year || !month || !day) return std::nullopt;
-  pc98::crt::LocalTime t{*year, *month, *day, 0, 0, 0};
+  pc98::libc::LocalTime t{*year, *month, *day, 0, 0, 0};
   if (text.size() == 19) {
     if (text[10] != 'T' || text[13] != ':' || text[16] != ':') return std::nullopt;
     const auto h = digits(text, 11, 2), m = digits(text, 14, 2), s = digits(text, 17, 2);

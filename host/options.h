@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "pc98/machine.h"
 
 namespace host {
@@ -22,7 +22,7 @@ struct KeySource {
 struct HostOptions {
   Display display = Display::automatic;
   std::vector<KeySource> keys;
-  std::optional<pc98::crt::LocalTime> date;  // a fixed local clock
+  std::optional<pc98::libc::LocalTime> date;  // a fixed local clock
   pc98::MachineConfig machine;
   std::vector<std::pair<char, std::string>> drives;  // letter, host directory
   std::string transcript;   // host files written at the end; empty: none
@@ -46,7 +46,7 @@ struct ParsedCommandLine {
 ParsedCommandLine parse_command_line(const std::vector<std::string>& words);
 
 // "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM:SS", a real date of 1980 to 2099.
-std::optional<pc98::crt::LocalTime> parse_date(const std::string& text);
+std::optional<pc98::libc::LocalTime> parse_date(const std::string& text);
 
 std::string usage_text(const std::string& program_name);
 std::string version_text(const std::string& program_name, const std::string& version);

@@ -18,7 +18,7 @@
 #include "host/key_script.h"
 #include "host/options.h"
 #include "host/screen_dump.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "pc98/dos_path.h"
 #include "pc98/machine.h"
 
@@ -125,7 +125,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
 
   pc98::machine_reset(options.machine);
   for (const auto& [letter, dir] : options.drives) pc98::map_drive(letter, dir);
-  if (options.date) pc98::crt::set_fixed_clock(*options.date);
+  if (options.date) pc98::libc::set_fixed_clock(*options.date);
 
   std::vector<std::string> program_words;
   program_words.push_back(program_path(argc > 0 ? argv[0] : nullptr));
@@ -162,7 +162,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   if (!options.snapshot.empty() && !write_screen_png_file(options.snapshot))
     say("cannot write " + options.snapshot);
   if (!options.transcript.empty() &&
-      !write_bytes_file(options.transcript, pc98::crt::transcript()))
+      !write_bytes_file(options.transcript, pc98::libc::transcript()))
     say("cannot write " + options.transcript);
   std::fflush(streams.out);
   std::fflush(streams.err);

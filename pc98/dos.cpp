@@ -6,7 +6,7 @@
 
 #include "pc98/console.h"
 #include "pc98/cpu.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
 
@@ -70,7 +70,7 @@ int read_input_byte(bool wait) {
 
 // Output to handle 1 or 2 through DOS: the bytes as given, no line-end change.
 void write_handle(int handle, const char* bytes, size_t n) {
-  crt::record_console_output(handle, bytes, n);
+  libc::record_console_output(handle, bytes, n);
   dos_console_write(bytes, n);
 }
 

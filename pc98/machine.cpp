@@ -4,7 +4,7 @@
 #include "pc98/bios.h"
 #include "pc98/console.h"
 #include "pc98/cpu.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "pc98/dos.h"
 #include "pc98/dos_path.h"
 #include "pc98/lio.h"
@@ -24,7 +24,7 @@ void machine_reset(const MachineConfig& config) {
   dos_install();
   lio_install();
   console_reset();
-  crt::crt_reset();
+  libc::libc_reset();
   clear_drive_map();
 }
 

@@ -5,9 +5,9 @@
 
 #include "app/main_menu.h"
 #include "app/stats.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 
-namespace crt = pc98::crt;
+namespace libc = pc98::libc;
 
 namespace {
 
@@ -21,12 +21,12 @@ struct DailyList {
 
 void print_list(const DailyList& list) {
   const int16_t* v = list.amounts;
-  crt::printf("NIFTY-Serve 通話料金・課金表示　RUKOSA98 Ver1.31\n");
-  crt::printf(list.month_line, stats.month);
+  libc::printf("NIFTY-Serve 通話料金・課金表示　RUKOSA98 Ver1.31\n");
+  libc::printf(list.month_line, stats.month);
   for (int d = 1; d <= 25; d += 4) {
-    crt::printf(list.four_day_line, d, v[d], d + 1, v[d + 1], d + 2, v[d + 2], d + 3, v[d + 3]);
+    libc::printf(list.four_day_line, d, v[d], d + 1, v[d + 1], d + 2, v[d + 2], d + 3, v[d + 3]);
   }
-  crt::printf(list.three_day_line, 29, v[29], 30, v[30], 31, v[31]);
+  libc::printf(list.three_day_line, 29, v[29], 30, v[30], 31, v[31]);
 }
 
 }  // namespace

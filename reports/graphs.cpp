@@ -6,7 +6,7 @@
 #include "app/stats.h"
 #include "bigtext/large_text.h"
 #include "pc98/cpu.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "textui/gbios.h"
 #include "textui/keyboard.h"
 
@@ -88,7 +88,7 @@ void draw_frame_of_graph(const LabelTable& labels) {
 
 int show_graph(const Graph& graph) {
   close_main_frame();
-  pc98::crt::printf("%s", graph.prompt);
+  pc98::libc::printf("%s", graph.prompt);
   const Scale scale = scale_for_key(read_scale_key(), graph.default_scale);
 
   draw_frame_of_graph(*scale.labels);

@@ -3,10 +3,10 @@
 
 #include "app/main_menu.h"
 #include "app/stats.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "reports/verdicts.h"
 
-namespace crt = pc98::crt;
+namespace libc = pc98::libc;
 
 int16_t day_average(int32_t total) {
   const int32_t quotient = divide32(total, day_count());
@@ -15,7 +15,7 @@ int16_t day_average(int32_t total) {
 }
 
 void print_difference_sign(int32_t difference) {
-  if (difference > 0) crt::printf("+");
+  if (difference > 0) libc::printf("+");
 }
 
 namespace {
@@ -32,16 +32,16 @@ struct FigureBlock {
 
 const FigureBlock blocks[] = {
     {&MonthTotals::phone_fee,
-     [](int32_t t) { crt::printf("\n　通話料金は%ld円", static_cast<long>(t)); },
+     [](int32_t t) { libc::printf("\n　通話料金は%ld円", static_cast<long>(t)); },
      "　平均通話料金は%ld円\n", "\x1b[36m　先月比通話代　", "%ld円（先月%ld円）\x1b[0m\n", false},
     {&MonthTotals::connect_minutes,
-     [](int32_t t) { crt::printf("\n　通話時間は%d分", static_cast<int>(t)); },
+     [](int32_t t) { libc::printf("\n　通話時間は%d分", static_cast<int>(t)); },
      "　平均通話時間は%ld分\n", "\x1b[36m　先月比通話時間　", "%ld分（先月%ld分）\x1b[0m\n", false},
     {&MonthTotals::connect_charge,
-     [](int32_t t) { crt::printf("\n　NIFTY-Serveの課金は%ld円", static_cast<long>(t)); },
+     [](int32_t t) { libc::printf("\n　NIFTY-Serveの課金は%ld円", static_cast<long>(t)); },
      "　平均課金は%ld円\n", "\x1b[36m　先月比課金　", "%ld円（先月%ld円）\x1b[0m\n", true},
     {&MonthTotals::logins,
-     [](int32_t t) { crt::printf("\n　ログイン回数%d回", static_cast<int>(t)); },
+     [](int32_t t) { libc::printf("\n　ログイン回数%d回", static_cast<int>(t)); },
      "　平均回数は%ld回\n", "\x1b[36m　先月比回数　", "%ld回（先月%ld回）\x1b[0m\n", true},
 };
 
@@ -50,8 +50,8 @@ const FigureBlock blocks[] = {
 void print_summary_body() {
   const bool compare = stats.no_prev_charge == 0;
 
-  crt::printf("\n\n　NIFTY-Serve 通話料金・課金表示　RUKOSA98 Ver1.31\n");
-  crt::printf("\n　%d月の通信内容は、\n", stats.month);
+  libc::printf("\n\n　NIFTY-Serve 通話料金・課金表示　RUKOSA98 Ver1.31\n");
+  libc::printf("\n　%d月の通信内容は、\n", stats.month);
 
   for (const FigureBlock& block : blocks) {
     const int32_t total = stats.current.*block.figure;
@@ -62,15 +62,15 @@ void print_summary_body() {
     if (compare) {
       print_pace_verdict(times32(average, 31), previous);
     } else {
-      crt::printf("\n");
+      libc::printf("\n");
     }
-    crt::printf(block.average_line, static_cast<long>(average));
+    libc::printf(block.average_line, static_cast<long>(average));
     if (compare) {
       const int32_t difference = minus32(total, previous);
-      crt::printf("%s", block.comparison_head);
+      libc::printf("%s", block.comparison_head);
       print_difference_sign(difference);
-      crt::printf(block.comparison_tail, static_cast<long>(difference), static_cast<long>(previous));
-      if (block.extra_line_end) crt::printf("\n");
+      libc::printf(block.comparison_tail, static_cast<long>(difference), static_cast<long>(previous));
+      if (block.extra_line_end) libc::printf("\n");
     }
   }
 
@@ -79,13 +79,13 @@ void print_summary_body() {
   const int32_t previous_early = stats.previous.early_logins;
   // A month without logins has no share to speak of: it shows as 0.
   const int32_t share = logins == 0 ? 0 : divide32(times32(early, 100), logins);
-  crt::printf("　早朝ログイン回数は%ld回、全体の%d%%\n", static_cast<long>(early),
+  libc::printf("　早朝ログイン回数は%ld回、全体の%d%%\n", static_cast<long>(early),
               static_cast<int>(share));
   if (compare) {
     const int32_t difference = minus32(early, previous_early);
-    crt::printf("\x1b[36m　先月比早朝ログイン回数　");
+    libc::printf("\x1b[36m　先月比早朝ログイン回数　");
     print_difference_sign(difference);
-    crt::printf("%ld回（先月%ld回）", static_cast<long>(difference),
+    libc::printf("%ld回（先月%ld回）", static_cast<long>(difference),
                 static_cast<long>(previous_early));
     print_early_login_verdict(early, previous_early);
   }

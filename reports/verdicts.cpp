@@ -2,9 +2,9 @@
 #include "reports/verdicts.h"
 
 #include "app/stats.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 
-namespace crt = pc98::crt;
+namespace libc = pc98::libc;
 
 int32_t divide32(int32_t a, int32_t b) {
   if (b == 0) b = 1;
@@ -32,7 +32,7 @@ void print_pace_verdict(int32_t projection, int32_t previous_total) {
   } else {
     message = "\x1b[31m(T^T)(T^T)先月の倍のペースだぁ！！(%ld%%・%ld)\n\x1b[0m";
   }
-  crt::printf(message, static_cast<long>(pace), static_cast<long>(projection));
+  libc::printf(message, static_cast<long>(pace), static_cast<long>(projection));
 }
 
 void print_early_login_verdict(int32_t early, int32_t previous_early) {
@@ -54,5 +54,5 @@ void print_early_login_verdict(int32_t early, int32_t previous_early) {
   } else {
     message = "\x1b[33m＼(^_^)／やったー！(%ld回)\n\x1b[0m";
   }
-  crt::printf(message, static_cast<long>(expected));
+  libc::printf(message, static_cast<long>(expected));
 }

@@ -2,7 +2,7 @@
 #include "textui/keyboard.h"
 
 #include "pc98/cpu.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "pc98/memory.h"
 #include "textui/cells.h"
 
@@ -93,4 +93,4 @@ void set_cursor_visible(int on) {
   pc98::int86(0x18, r);
 }
 
-void console_clear(unsigned mode) { pc98::crt::fprintf(pc98::crt::err(), "\x1b[%1uJ", mode); }
+void console_clear(unsigned mode) { pc98::libc::fprintf(pc98::libc::err(), "\x1b[%1uJ", mode); }

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "textui/cells.h"
 #include "textui/keyboard.h"
 #include "textui/window.h"
@@ -64,12 +64,12 @@ int run_menu(const MenuItem* items, const MenuLayout& layout) {
 
   const int last_row = text_last_row();
   // One byte per entry, indexed by entry number.
-  auto* shortcuts = static_cast<uint8_t*>(pc98::crt::malloc(static_cast<size_t>(last_row) + 1));
+  auto* shortcuts = static_cast<uint8_t*>(pc98::libc::malloc(static_cast<size_t>(last_row) + 1));
   if (shortcuts == nullptr) return -2;
   // Released however the menu is left, also when a handler ends the program.
   struct Release {
     uint8_t* block;
-    ~Release() { pc98::crt::free(block); }
+    ~Release() { pc98::libc::free(block); }
   } release{shortcuts};
 
   int width = kMenuMinWidth;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ void window_stack_reset() {
   // in machine memory, which a reset clears anyway.
   for (TextWindow* w = g_root.next; w != nullptr;) {
     TextWindow* above = w->next;
-    pc98::crt::free(w);
+    pc98::libc::free(w);
     w = above;
   }
   g_root = TextWindow{};
@@ -80,7 +80,7 @@ TextWindow* window_new(int x, int y, int width, int height) {
   if (right < left || bottom < top) return nullptr;
   if (left < 0 || right > 79 || top < 0 || bottom > text_last_row()) return nullptr;
 
-  void* record = pc98::crt::malloc(sizeof(TextWindow));
+  void* record = pc98::libc::malloc(sizeof(TextWindow));
   if (record == nullptr) return nullptr;
   TextWindow* w = new (record) TextWindow{};
   w->next = nullptr;
@@ -100,7 +100,7 @@ TextWindow* window_new(int x, int y, int width, int height) {
       4u * static_cast<uint32_t>(width + 2) * static_cast<uint32_t>(height + 2);
   w->saved_cells = pc98::far_malloc(bytes);
   if (w->saved_cells.is_null()) {
-    pc98::crt::free(record);
+    pc98::libc::free(record);
     return nullptr;
   }
 
@@ -183,7 +183,7 @@ int window_close(TextWindow* w) {
   }
   pc98::far_free(w->saved_cells);
   w->~TextWindow();
-  pc98::crt::free(w);
+  pc98::libc::free(w);
   return 0;
 }
 

@@ -127,7 +127,7 @@ coverage() {
   } > "$mk"
   make -C "$cov" -j "$(nproc 2>/dev/null || echo 4)" --no-print-directory -s
   declare -A targets=(
-    [call_log]="app/aggregation.cpp app/call_log.h app/decimal.h pc98/crt.cpp"
+    [call_log]="app/aggregation.cpp app/call_log.h app/decimal.h pc98/libc.cpp"
     [summary_import]="app/summary_file.cpp app/decimal.h"
     [config_word]="app/summary_file.cpp"
     [console]="pc98/console.cpp"

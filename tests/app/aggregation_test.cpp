@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "tests/app/log_fixture.h"
 #include "tests/support/scripted_front_end.h"
 
@@ -30,7 +30,7 @@ class Aggregation : public ::testing::Test {
     stats.month = static_cast<int16_t>(month);
     const int status = testing_support::run_to_end([] { aggregate_month(); });
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(pc98::crt::transcript(), "\x1b[31mその月のファイルはありません！\x1b[0m\n");
+    EXPECT_EQ(pc98::libc::transcript(), "\x1b[31mその月のファイルはありません！\x1b[0m\n");
   }
 };
 
@@ -254,7 +254,7 @@ TEST_F(Aggregation, NoDataEndRunsTheHookFirst) {
   hook_ran = false;
   no_data_hook = [] {
     hook_ran = true;
-    EXPECT_EQ(pc98::crt::transcript(), "");
+    EXPECT_EQ(pc98::libc::transcript(), "");
   };
   expect_no_data("", 3);
   EXPECT_TRUE(hook_ran);

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "pc98/dos_path.h"
 #include "tests/app/log_fixture.h"
 #include "tests/support/scripted_front_end.h"
@@ -159,7 +159,7 @@ TEST_F(CallLogSearch, EmptyLogOpens) {
 TEST_F(CallLogSearch, NoLogAnywhereEndsTheProgram) {
   ::setenv("TELFEE", (root_ / "env").c_str(), 1);
   EXPECT_EQ(search(prog()), '?');
-  EXPECT_EQ(pc98::crt::transcript(), "TELFEE.TELがありません！\n");
+  EXPECT_EQ(pc98::libc::transcript(), "TELFEE.TELがありません！\n");
   const int status = testing_support::run_to_end([&] { open_call_log(prog().c_str()); });
   EXPECT_EQ(status, 1);
 }
@@ -167,8 +167,8 @@ TEST_F(CallLogSearch, NoLogAnywhereEndsTheProgram) {
 TEST_F(CallLogSearch, LogIsNeverWritten) {
   put_log("cwd", "TELFEE.TEL");
   ASSERT_EQ(search(prog()), 'c');
-  pc98::crt::fputs("overwritten", log_stream);
-  pc98::crt::fflush(log_stream);
+  pc98::libc::fputs("overwritten", log_stream);
+  pc98::libc::fflush(log_stream);
   std::ifstream in(root_ / "cwd" / "TELFEE.TEL", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(bytes, "c-log");

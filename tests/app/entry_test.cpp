@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "app/colours.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "tests/app/log_fixture.h"
 #include "tests/support/scripted_front_end.h"
 
 namespace fs = std::filesystem;
-namespace crt = pc98::crt;
+namespace libc = pc98::libc;
 using log_fixture::record;
 
 namespace {
@@ -33,7 +33,7 @@ class ProgramEntry : public ::testing::Test {
     old_cwd_ = fs::current_path();
     dir_ = log_fixture::scratch_dir();
     fs::current_path(dir_);
-    crt::set_fixed_clock(crt::LocalTime{1996, 3, 10, 21, 4, 17});
+    libc::set_fixed_clock(libc::LocalTime{1996, 3, 10, 21, 4, 17});
   }
   void TearDown() override { fs::current_path(old_cwd_); }
 
@@ -64,7 +64,7 @@ TEST_F(ProgramEntry, MissingLogIsReportedBeforeTheArguments) {
   for (const auto& words : {std::vector<std::string>{}, std::vector<std::string>{"3", "4"}}) {
     log_fixture::reset_program();
     EXPECT_EQ(run(words), 1);
-    EXPECT_EQ(crt::transcript(), kNoLog);
+    EXPECT_EQ(libc::transcript(), kNoLog);
   }
 }
 
@@ -73,7 +73,7 @@ TEST_F(ProgramEntry, TwoOrMoreArgumentsAreAnInputError) {
   for (const auto& words : {std::vector<std::string>{"3", "4"}, std::vector<std::string>{"3", "4", "5"}}) {
     log_fixture::reset_program();
     EXPECT_EQ(run(words), 1);
-    EXPECT_EQ(crt::transcript(), kInputError);
+    EXPECT_EQ(libc::transcript(), kInputError);
     EXPECT_EQ(stats.current.logins, 0);
   }
 }
@@ -87,7 +87,7 @@ TEST_F(ProgramEntry, MonthWithoutDataEnds) {
   for (const auto& c : cases) {
     log_fixture::reset_program();
     EXPECT_EQ(run({c.word}), 1) << c.word;
-    EXPECT_EQ(crt::transcript(), kNoData) << c.word;
+    EXPECT_EQ(libc::transcript(), kNoData) << c.word;
     EXPECT_EQ(stats.month, c.month) << c.word;
   }
 }
@@ -95,7 +95,7 @@ TEST_F(ProgramEntry, MonthWithoutDataEnds) {
 TEST_F(ProgramEntry, EmptyLogHasNoData) {
   put_log("");
   EXPECT_EQ(run({}), 1);
-  EXPECT_EQ(crt::transcript(), kNoData);
+  EXPECT_EQ(libc::transcript(), kNoData);
 }
 
 TEST_F(ProgramEntry, NoArgumentTakesTheMonthOfTheDate) {
@@ -108,7 +108,7 @@ TEST_F(ProgramEntry, NoArgumentTakesTheMonthOfTheDate) {
   EXPECT_EQ(stats.current.phone_fee, 50);
   EXPECT_EQ(stats.current.connect_charge, 260 + 20);
   EXPECT_EQ(stats.previous.phone_fee, 30);
-  EXPECT_EQ(crt::transcript(), "");
+  EXPECT_EQ(libc::transcript(), "");
 }
 
 TEST_F(ProgramEntry, ArgumentChoosesTheMonth) {
@@ -125,8 +125,8 @@ TEST_F(ProgramEntry, ArgumentChoosesTheMonth) {
 TEST_F(ProgramEntry, ColoursComeFromTheClock) {
   put_log(kMarchLog);
   // The first two draws after seeding with the low 16 bits of the time.
-  crt::srand(static_cast<uint16_t>(static_cast<uint32_t>(crt::time())));
-  const int first = crt::rand() % 6, second = crt::rand() % 6;
+  libc::srand(static_cast<uint16_t>(static_cast<uint32_t>(libc::time())));
+  const int first = libc::rand() % 6, second = libc::rand() % 6;
   const int16_t colour_of[6] = {1, 2, 4, 5, 6, 7};
   run({});
   EXPECT_EQ(banner_colour, colour_of[first]);
@@ -137,7 +137,7 @@ TEST_F(ProgramEntry, ColoursAreNeverBlackOrMagenta) {
   put_log(kMarchLog);
   for (int minute = 0; minute < 60; ++minute) {
     log_fixture::reset_program();
-    crt::set_fixed_clock(crt::LocalTime{1996, 3, 10, 12, minute, minute});
+    libc::set_fixed_clock(libc::LocalTime{1996, 3, 10, 12, minute, minute});
     run({});
     for (int16_t c : {banner_colour, frame_colour}) {
       EXPECT_TRUE(c == 1 || c == 2 || c == 4 || c == 5 || c == 6 || c == 7) << c;

@@ -14,7 +14,7 @@
 #include "app/random.h"
 #include "app/stats.h"
 #include "bigtext/large_text.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "pc98/machine.h"
 #include "textui/gbios.h"
 #include "textui/keyboard.h"
@@ -72,7 +72,7 @@ inline void reset_program() {
 inline void open_log(const std::string& bytes) {
   const auto path = scratch_dir() / "TELFEE.TEL";
   write_file(path, bytes);
-  log_stream = pc98::crt::fopen(path.c_str(), "r");
+  log_stream = pc98::libc::fopen(path.c_str(), "r");
   ASSERT_NE(log_stream, nullptr) << path;
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
 #include "tests/app/screens_fixture.h"
@@ -21,7 +21,7 @@ namespace {
 using screens_testing::ScreensTest;
 using testing_support::graphics_calls_of;
 namespace key = pc98::key;
-namespace crt = pc98::crt;
+namespace libc = pc98::libc;
 
 class MainMenu : public ScreensTest {};
 
@@ -95,9 +95,9 @@ TEST_F(MainMenu, FrameWithoutMemoryDrawsNothing) {
   ASSERT_EQ(start_graphics_bios(), 0);
   testing_support::record_graphics_calls();
   const std::vector<uint16_t> before = text_screen();
-  crt::set_malloc_failure_after(0);
+  libc::set_malloc_failure_after(0);
   EXPECT_EQ(open_main_frame(), 1);
-  crt::set_malloc_failure_after(-1);
+  libc::set_malloc_failure_after(-1);
   EXPECT_EQ(main_frame, nullptr);
   EXPECT_EQ(text_screen(), before);
   EXPECT_TRUE(graphics_calls_of(0xA2).empty());
@@ -129,15 +129,15 @@ TEST_F(MainMenu, KeyPromptBlinksUntilAKeyThenClearsTheScreen) {
   EXPECT_EQ(keys.waits(), 1);
   EXPECT_EQ(pc98::keyboard_waiting(), 0);
   EXPECT_EQ(window_stack_top(), window_stack_root());  // the box is gone
-  EXPECT_EQ(crt::transcript(), "\x1b[2J");
+  EXPECT_EQ(libc::transcript(), "\x1b[2J");
 }
 
 TEST_F(MainMenu, KeyPromptWithoutMemoryReturns1AtOnce) {
-  crt::set_malloc_failure_after(0);
+  libc::set_malloc_failure_after(0);
   EXPECT_EQ(wait_any_key(), 1);
-  crt::set_malloc_failure_after(-1);
+  libc::set_malloc_failure_after(-1);
   EXPECT_EQ(keys.waits(), 0);
-  EXPECT_EQ(crt::transcript(), "");
+  EXPECT_EQ(libc::transcript(), "");
 }
 
 TEST_F(MainMenu, ShowsTheMenuOverTheFrameAndTheBanner) {
@@ -199,7 +199,7 @@ TEST_F(MainMenu, EscapeAndTheLastEntryEndTheRunInOrder) {
     EXPECT_EQ(window_stack_top(), window_stack_root()) << c.name;
     EXPECT_EQ(main_frame, nullptr) << c.name;
     EXPECT_EQ(text_screen(), text_before) << c.name;
-    EXPECT_EQ(crt::transcript(), "") << c.name;
+    EXPECT_EQ(libc::transcript(), "") << c.name;
     window_stack_reset();
   }
 }
@@ -245,7 +245,7 @@ TEST_F(MainMenu, ReportScreensGiveTheMenuBack) {
     EXPECT_EQ(text_after, text_before) << c.name;
     EXPECT_EQ(plane_after, plane_before) << c.name;
     EXPECT_GT(std::count(plane_before.begin(), plane_before.end(), banner_colour), 1000);
-    EXPECT_NE(crt::transcript(), "") << c.name;
+    EXPECT_NE(libc::transcript(), "") << c.name;
     window_stack_reset();
   }
 }
@@ -271,8 +271,8 @@ TEST_F(MainMenu, WithoutGraphicsMemoryTheScreensAreText) {
   EXPECT_FALSE(graphics_bios_started());
   EXPECT_EQ(graphics_vectors(), vectors_before);
   EXPECT_EQ(set_dots(), 0);
-  EXPECT_NE(crt::transcript().find("　平均通話料金は100円\n"), std::string::npos);
-  EXPECT_NE(crt::transcript().find("電話料金の上限は？"), std::string::npos);
+  EXPECT_NE(libc::transcript().find("　平均通話料金は100円\n"), std::string::npos);
+  EXPECT_NE(libc::transcript().find("電話料金の上限は？"), std::string::npos);
   EXPECT_EQ(window_stack_top(), window_stack_root());
 }
 

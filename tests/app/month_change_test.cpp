@@ -10,7 +10,7 @@
 
 #include "app/aggregation.h"
 #include "app/main_menu.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "tests/app/screens_fixture.h"
 #include "textui/gbios.h"
 
@@ -19,7 +19,7 @@ namespace {
 using log_fixture::record;
 using screens_testing::ScreensTest;
 namespace key = pc98::key;
-namespace crt = pc98::crt;
+namespace libc = pc98::libc;
 
 const char kNoData[] = "\x1b[31mその月のファイルはありません！\x1b[0m\n";
 
@@ -114,7 +114,7 @@ TEST_F(MonthChange, RefusedEntriesAskAgainThenTheNewMonthRuns) {
   EXPECT_EQ(prompts_, 5);
   EXPECT_FALSE(graphics_bios_started());
   EXPECT_EQ(graphics_vectors(), vectors_before_);
-  EXPECT_EQ(crt::transcript(), "\x1b[2J");  // the screen cleared once, after the entry
+  EXPECT_EQ(libc::transcript(), "\x1b[2J");  // the screen cleared once, after the entry
 }
 
 TEST_F(MonthChange, JanuaryFollowsDecember) {
@@ -137,16 +137,16 @@ TEST_F(MonthChange, MonthWithoutDataStopsTheGraphicsBiosAndEnds) {
   type_chars("7");
   keys.type(key::kReturn);
   EXPECT_EQ(run_change(), 1);
-  EXPECT_EQ(crt::transcript(), std::string("\x1b[2J") + kNoData);
+  EXPECT_EQ(libc::transcript(), std::string("\x1b[2J") + kNoData);
   EXPECT_FALSE(graphics_bios_started());
   EXPECT_EQ(graphics_vectors(), vectors_before_);
 }
 
 TEST_F(MonthChange, WithoutMemoryForThePromptItReturns1) {
-  crt::set_malloc_failure_after(0);
+  libc::set_malloc_failure_after(0);
   int returned = -1;
   EXPECT_EQ(testing_support::run_to_end([&] { returned = change_month(); }), -1);
-  crt::set_malloc_failure_after(-1);
+  libc::set_malloc_failure_after(-1);
   EXPECT_EQ(returned, 1);
   EXPECT_EQ(keys.waits(), 0);
   EXPECT_EQ(stats.month, 3);

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "pc98/machine.h"
 
-namespace crt = pc98::crt;
+namespace libc = pc98::libc;
 
 namespace {
 
@@ -19,7 +19,7 @@ class RandomNumber : public ::testing::Test {
   void SetUp() override {
     pc98::machine_reset();
     random_reset();
-    crt::set_fixed_clock(crt::LocalTime{1996, 3, 10, 21, 4, 17});
+    libc::set_fixed_clock(libc::LocalTime{1996, 3, 10, 21, 4, 17});
   }
 };
 
@@ -42,20 +42,20 @@ TEST_F(RandomNumber, SixGivesEveryIndex) {
 }
 
 TEST_F(RandomNumber, SeedIsTheLowSixteenBitsOfTheTime) {
-  const uint16_t seed = static_cast<uint16_t>(static_cast<uint32_t>(crt::time()));
-  crt::srand(seed);
-  const int a = crt::rand(), b = crt::rand();
+  const uint16_t seed = static_cast<uint16_t>(static_cast<uint32_t>(libc::time()));
+  libc::srand(seed);
+  const int a = libc::rand(), b = libc::rand();
   EXPECT_EQ(random_number(32768), a);
   EXPECT_EQ(random_number(32768), b);
 }
 
 TEST_F(RandomNumber, ZeroSeedIsTakenAsOne) {
   // 1996-03-06 03:01:20 is 826081280 seconds, a multiple of 65536.
-  crt::set_fixed_clock(crt::LocalTime{1996, 3, 6, 3, 1, 20});
-  ASSERT_EQ(static_cast<uint32_t>(crt::time()) & 0xFFFFu, 0u);
-  crt::srand(1);
-  const int a = crt::rand();
-  crt::srand(0);
+  libc::set_fixed_clock(libc::LocalTime{1996, 3, 6, 3, 1, 20});
+  ASSERT_EQ(static_cast<uint32_t>(libc::time()) & 0xFFFFu, 0u);
+  libc::srand(1);
+  const int a = libc::rand();
+  libc::srand(0);
   EXPECT_EQ(random_number(32768), a);
 }
 
@@ -66,16 +66,16 @@ TEST_F(RandomNumber, ReseedsOnTheFirstDrawAndEvery1001) {
   EXPECT_EQ(v[1001], v[0]);
   EXPECT_EQ(v[1002], v[1]);
   // Draw 1001 still continues the first sequence.
-  crt::srand(static_cast<uint16_t>(static_cast<uint32_t>(crt::time())));
+  libc::srand(static_cast<uint16_t>(static_cast<uint32_t>(libc::time())));
   int last = 0;
-  for (int k = 0; k < 1001; ++k) last = crt::rand();
+  for (int k = 0; k < 1001; ++k) last = libc::rand();
   EXPECT_EQ(v[1000], last);
 }
 
 TEST_F(RandomNumber, ZeroDrawsNothing) {
-  const uint16_t seed = static_cast<uint16_t>(static_cast<uint32_t>(crt::time()));
-  crt::srand(seed);
-  const int first = crt::rand();
+  const uint16_t seed = static_cast<uint16_t>(static_cast<uint32_t>(libc::time()));
+  libc::srand(seed);
+  const int first = libc::rand();
   EXPECT_EQ(random_number(0), 0);
   // Nothing was drawn for 0, so the next draw is the seed's first value.
   EXPECT_EQ(random_number(32768), first);

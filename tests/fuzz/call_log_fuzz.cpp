@@ -12,7 +12,7 @@
 #include "app/aggregation.h"
 #include "app/call_log.h"
 #include "app/stats.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "pc98/machine.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   call_log_reset();
   const auto path = fuzz::scratch_dir() / "TELFEE.TEL";
   fuzz::write_file(path, log_bytes);
-  log_stream = pc98::crt::fopen(path.c_str(), "r");
+  log_stream = pc98::libc::fopen(path.c_str(), "r");
   FUZZ_CHECK(log_stream != nullptr, "the log does not open");
 
   stats = MonthlyStats{};
@@ -148,18 +148,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (expected.current.phone_fee == 0) {
     FUZZ_CHECK(status == 1, "a month without fee must end with status 1");
-    FUZZ_CHECK(pc98::crt::transcript() == "\x1b[31mその月のファイルはありません！\x1b[0m\n",
+    FUZZ_CHECK(pc98::libc::transcript() == "\x1b[31mその月のファイルはありません！\x1b[0m\n",
                "the no-data message");
   } else {
     FUZZ_CHECK(status == -1, "a month with fees ended the program");
-    FUZZ_CHECK(pc98::crt::transcript().empty(), "something was printed");
+    FUZZ_CHECK(pc98::libc::transcript().empty(), "something was printed");
   }
   // Also after the no-data end: the first pass's figures, nothing else.
   FUZZ_CHECK(same(stats, expected), "statistics " + describe(stats) + " expected " + describe(expected));
   FUZZ_CHECK(stats.month == month && stats.today_month == 0x1234 && stats.today_day == -0x1235,
              "month or date changed");
   FUZZ_CHECK(fuzz::read_file(path) == log_bytes, "the log was written");
-  pc98::crt::fclose(log_stream);
+  pc98::libc::fclose(log_stream);
   call_log_reset();
   return 0;
 }

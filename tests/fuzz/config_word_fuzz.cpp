@@ -13,7 +13,7 @@
 
 #include "app/stats.h"
 #include "app/summary_file.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "pc98/dos_path.h"
 #include "pc98/machine.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const pc98::ProgramEnd&) {
     FUZZ_CHECK(false, "the export ended the program");
   }
-  FUZZ_CHECK(pc98::crt::transcript().empty(), "something was printed");
+  FUZZ_CHECK(pc98::libc::transcript().empty(), "something was printed");
   const auto after = files_under(root);
 
   for (const auto& [name, bytes] : after) {

@@ -9,7 +9,7 @@
 
 #include "app/stats.h"
 #include "app/summary_file.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "pc98/machine.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -114,6 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::memcmp(stats.prev_daily_charge, expected.prev_daily_charge, sizeof stats.daily_fee) == 0;
   FUZZ_CHECK(days_kept, "a per-day array changed");
   FUZZ_CHECK(fuzz::read_file(dir / "rukosa.dat") == file, "the summary file was written");
-  FUZZ_CHECK(pc98::crt::transcript().empty(), "something was printed");
+  FUZZ_CHECK(pc98::libc::transcript().empty(), "something was printed");
   return 0;
 }

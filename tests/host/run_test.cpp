@@ -15,12 +15,12 @@
 
 #include "pc98/bios.h"
 #include "pc98/cpu.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "pc98/machine.h"
 
 namespace {
 
-namespace crt = pc98::crt;
+namespace libc = pc98::libc;
 
 std::string contents(std::FILE* f) {
   std::fflush(f);
@@ -54,7 +54,7 @@ int record_args(int argc, char** argv) {
 int returns_five(int, char**) { return 5; }
 int exits_seven(int, char**) { throw pc98::ProgramEnd{7, false}; }
 int fails_assertion(int, char**) {
-  crt::fputs("Assertion failed: flag == 0, file X, line 1\n", crt::err());
+  libc::fputs("Assertion failed: flag == 0, file X, line 1\n", libc::err());
   throw pc98::ProgramEnd{3, true};
 }
 int throws_error(int, char**) { throw std::runtime_error("out of order"); }
@@ -66,12 +66,12 @@ int waits_forever(int, char**) {
   while (true) read_key();
 }
 int reports_clock_and_rows(int, char**) {
-  const crt::LocalTime t = crt::localtime_now();
+  const libc::LocalTime t = libc::localtime_now();
   return t.month * 10 + (pc98::last_text_row() - 18);  // month, then 0 to 6
 }
 int writes_console(int, char**) {
-  crt::printf("\x1b[31mその月のファイルはありません！\x1b[0m\n");
-  crt::fputs("E\n", crt::err());
+  libc::printf("\x1b[31mその月のファイルはありません！\x1b[0m\n");
+  libc::fputs("E\n", libc::err());
   return 1;
 }
 

@@ -9,7 +9,7 @@
 
 #include "pc98/bios.h"
 #include "pc98/cpu.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
 #include "tests/support/scripted_front_end.h"
@@ -113,7 +113,7 @@ TEST_F(DosTest, EchoReachesTheFrontEndButNotTheTranscript) {
   pc98::keyboard_push(pc98::key_code_for_char('k'));
   EXPECT_EQ(dos_input(0x01), 'k');
   EXPECT_EQ(fe.output(), "k");
-  EXPECT_EQ(pc98::crt::transcript(), "");
+  EXPECT_EQ(pc98::libc::transcript(), "");
   pc98::keyboard_push(pc98::key_code_for_char('m'));
   EXPECT_EQ(dos_input(0x07), 'm');
   EXPECT_EQ(fe.output(), "k");  // no echo
@@ -142,7 +142,7 @@ TEST_F(DosTest, DirectConsoleInputDoesNotWait) {
 
 TEST_F(DosTest, ConsoleOutputFunctions) {
   testing_support::ScriptedFrontEnd fe;
-  pc98::crt::printf("a\n");
+  pc98::libc::printf("a\n");
   pc98::Regs r;
   r.ax = 0x0200;
   r.dx = 'b';
@@ -168,7 +168,7 @@ TEST_F(DosTest, ConsoleOutputFunctions) {
   EXPECT_FALSE(r.carry);
   EXPECT_EQ(r.ax, 4);
 
-  EXPECT_EQ(pc98::crt::transcript(), "a\nbcdede$f");
+  EXPECT_EQ(pc98::libc::transcript(), "a\nbcdede$f");
   EXPECT_EQ(fe.output(), "a\nbcdede$f");
 
   r.ax = 0x4000;
@@ -176,7 +176,7 @@ TEST_F(DosTest, ConsoleOutputFunctions) {
   r.cx = 1;
   pc98::int86(0x21, r);
   EXPECT_TRUE(r.carry);
-  EXPECT_EQ(pc98::crt::transcript(), "a\nbcdede$f");
+  EXPECT_EQ(pc98::libc::transcript(), "a\nbcdede$f");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include "app/main_menu.h"
 #include "bigtext/large_text.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "tests/app/screens_fixture.h"
 #include "tests/support/graphics_recorder.h"
 #include "textui/gbios.h"
@@ -20,7 +20,7 @@ using screens_testing::ScreensTest;
 using testing_support::GraphicsCall;
 using testing_support::graphics_calls_of;
 namespace key = pc98::key;
-namespace crt = pc98::crt;
+namespace libc = pc98::libc;
 
 constexpr uint8_t kLine = 0xA7;
 constexpr int kFrameLines = 6 + 31 + 2;  // grid, day ticks, axes
@@ -182,7 +182,7 @@ TEST_F(Graphs, ScaleKey) {
       // The prompt and the echoed key, where the console stood.
       const std::string prompt = c.fee ? "電話料金の上限は？1-5(1:600 2:1200 3:1800 4:2400 5:3000)"
                                        : "課金の上限は？1-5(1:600 2:1200 3:1800 4:2400 5:3000)";
-      EXPECT_EQ(crt::transcript(), prompt) << what;
+      EXPECT_EQ(libc::transcript(), prompt) << what;
       EXPECT_EQ(read_cell_code(0, static_cast<int>(prompt.size())), c.key) << what;
       for (int i = 0; i < 6; ++i) drawn_labels.push_back(label_box(10, 32 + 50 * i));
       drawn_labels.push_back(label_box(10, 332));
@@ -271,7 +271,7 @@ TEST_F(Graphs, LinesInTheirOrder) {
   ASSERT_NE(main_frame, nullptr);
   EXPECT_EQ(pc98::graphics_dot(300, 190), 0);  // no grid line left
   EXPECT_GT(dots_of(banner_colour, 400, 300, 559, 363), 500);
-  EXPECT_EQ(crt::transcript().substr(crt::transcript().size() - 4), "\x1b[2J");
+  EXPECT_EQ(libc::transcript().substr(libc::transcript().size() - 4), "\x1b[2J");
 }
 
 }  // namespace

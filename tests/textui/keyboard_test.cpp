@@ -3,7 +3,7 @@
 #include "tests/textui/textui_fixture.h"
 
 #include "pc98/cpu.h"
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "pc98/memory.h"
 
 namespace {
@@ -45,7 +45,7 @@ TEST_F(KeyboardTest, CursorOnAndOff) {
 
 TEST_F(KeyboardTest, ConsoleClearWritesTheEraseSequence) {
   console_clear(2);
-  EXPECT_EQ(pc98::crt::transcript(), "\x1b[2J");
+  EXPECT_EQ(pc98::libc::transcript(), "\x1b[2J");
 }
 
 TEST_F(KeyboardTest, EditKeysThroughDos) {

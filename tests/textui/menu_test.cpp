@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "pc98/memory.h"
 #include "pc98/screen_text.h"
 #include "textui/menu.h"
@@ -365,11 +365,11 @@ TEST_F(MenuTest, RefusedTablesAndLayouts) {
 
 TEST_F(MenuTest, OutOfMemory) {
   const auto before = vram();
-  pc98::crt::set_malloc_failure_after(0);  // the shortcut table
+  pc98::libc::set_malloc_failure_after(0);  // the shortcut table
   EXPECT_EQ(run_menu(kThree, layout()), -2);
-  pc98::crt::set_malloc_failure_after(1);  // the menu window's record
+  pc98::libc::set_malloc_failure_after(1);  // the menu window's record
   EXPECT_EQ(run_menu(kThree, layout()), -2);
-  pc98::crt::set_malloc_failure_after(-1);
+  pc98::libc::set_malloc_failure_after(-1);
   pc98::set_far_heap_limit(100);           // the menu window's save area
   EXPECT_EQ(run_menu(kThree, layout()), -2);
   EXPECT_EQ(vram(), before);

@@ -2,7 +2,7 @@
 // two-cell characters at the edges, the writer's wrapping and scrolling.
 #include "tests/textui/textui_fixture.h"
 
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "pc98/memory.h"
 
 namespace {
@@ -61,9 +61,9 @@ TEST_F(WindowTest, AllocationFailuresLeaveNothing) {
   pc98::set_far_heap_limit(100);
   EXPECT_EQ(window_new(10, 5, 20, 3), nullptr);
   pc98::set_far_heap_limit(0x90000);
-  pc98::crt::set_malloc_failure_after(0);
+  pc98::libc::set_malloc_failure_after(0);
   EXPECT_EQ(window_new(10, 5, 20, 3), nullptr);
-  pc98::crt::set_malloc_failure_after(-1);
+  pc98::libc::set_malloc_failure_after(-1);
   EXPECT_EQ(pc98::far_heap_blocks(), 0u);
   EXPECT_EQ(window_stack_top(), window_stack_root());
   EXPECT_EQ(window_stack_root()->next, nullptr);

@@ -9,12 +9,12 @@
 #include <fstream>
 #include <string>
 
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 #include "pc98/dos_path.h"
 #include "pc98/machine.h"
 
 namespace fs = std::filesystem;
-namespace crt = pc98::crt;
+namespace libc = pc98::libc;
 
 namespace {
 
@@ -27,7 +27,7 @@ std::string pattern(size_t n) {
   return s;
 }
 
-class CrtLargeFileTest : public ::testing::Test {
+class LibcLargeFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc98::machine_reset();
@@ -44,10 +44,10 @@ class CrtLargeFileTest : public ::testing::Test {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
   // width bytes from offset, as the stream gives them.
-  static std::string read_at(crt::FILE* f, long offset, size_t width) {
+  static std::string read_at(libc::FILE* f, long offset, size_t width) {
     char text[16] = {};
-    EXPECT_EQ(crt::fseek(f, offset, SEEK_SET), 0);
-    const size_t got = crt::fread(text, 1, width, f);
+    EXPECT_EQ(libc::fseek(f, offset, SEEK_SET), 0);
+    const size_t got = libc::fread(text, 1, width, f);
     return std::string(text, got);
   }
 
@@ -56,10 +56,10 @@ class CrtLargeFileTest : public ::testing::Test {
 
 constexpr size_t kLarge = 3 * 1024 * 1024 + 123;  // several MiB, not a whole page
 
-TEST_F(CrtLargeFileTest, ReadsAtEveryPageEdgeForwardAndBack) {
+TEST_F(LibcLargeFileTest, ReadsAtEveryPageEdgeForwardAndBack) {
   const std::string bytes = pattern(kLarge);
   write_host("BIG.TEL", bytes);
-  crt::FILE* f = crt::fopen("A:\\BIG.TEL", "r");
+  libc::FILE* f = libc::fopen("A:\\BIG.TEL", "r");
   ASSERT_NE(f, nullptr);
   auto check_around = [&](size_t edge) {
     for (size_t off = edge >= 9 ? edge - 9 : 0; off < edge + 9 && off < kLarge; ++off) {
@@ -73,22 +73,22 @@ TEST_F(CrtLargeFileTest, ReadsAtEveryPageEdgeForwardAndBack) {
   for (size_t edge = 0; edge <= kLarge; edge += 4096) check_around(edge);
   for (size_t edge = kLarge - kLarge % 4096; edge >= 4096 * 5; edge -= 4096 * 5) check_around(edge);
   check_around(kLarge);
-  EXPECT_FALSE(crt::ferror(f));
+  EXPECT_FALSE(libc::ferror(f));
 
   // Past the end: nothing, and the end of file.
   EXPECT_EQ(read_at(f, static_cast<long>(kLarge), 4), "");
-  EXPECT_TRUE(crt::feof(f));
+  EXPECT_TRUE(libc::feof(f));
 
   // One read of everything gives the file back.
   std::string all(kLarge + 10, '\0');
-  ASSERT_EQ(crt::fseek(f, 0, SEEK_SET), 0);
-  EXPECT_EQ(crt::fread(all.data(), 1, all.size(), f), kLarge);
+  ASSERT_EQ(libc::fseek(f, 0, SEEK_SET), 0);
+  EXPECT_EQ(libc::fread(all.data(), 1, all.size(), f), kLarge);
   all.resize(kLarge);
   EXPECT_EQ(all, bytes);
-  EXPECT_EQ(crt::fclose(f), 0);
+  EXPECT_EQ(libc::fclose(f), 0);
 }
 
-TEST_F(CrtLargeFileTest, TextModeDropsCrAtAPageEdge) {
+TEST_F(LibcLargeFileTest, TextModeDropsCrAtAPageEdge) {
   std::string bytes = pattern(kLarge);
   // Line ends across a page edge and at the start of a page.
   for (size_t at : {size_t{4095}, size_t{8192}, size_t{2 * 1024 * 1024 - 1}}) {
@@ -96,59 +96,59 @@ TEST_F(CrtLargeFileTest, TextModeDropsCrAtAPageEdge) {
     bytes[at + 1] = '\n';
   }
   write_host("CR.TXT", bytes);
-  crt::FILE* f = crt::fopen("A:\\CR.TXT", "r");
+  libc::FILE* f = libc::fopen("A:\\CR.TXT", "r");
   ASSERT_NE(f, nullptr);
   // Four bytes from two before the CR: the CR is dropped and one more byte
   // taken after the LF.
   for (size_t at : {size_t{4095}, size_t{8192}, size_t{2 * 1024 * 1024 - 1}}) {
     std::string want = bytes.substr(at - 2, 2) + "\n" + bytes.substr(at + 2, 1);
     EXPECT_EQ(read_at(f, static_cast<long>(at - 2), 4), want) << at;
-    EXPECT_EQ(crt::ftell(f), static_cast<long>(at + 3)) << at;
+    EXPECT_EQ(libc::ftell(f), static_cast<long>(at + 3)) << at;
   }
   // A line read across the page edge.
-  ASSERT_EQ(crt::fseek(f, 4090, SEEK_SET), 0);
+  ASSERT_EQ(libc::fseek(f, 4090, SEEK_SET), 0);
   char line[32];
-  ASSERT_NE(crt::fgets(line, sizeof line, f), nullptr);
+  ASSERT_NE(libc::fgets(line, sizeof line, f), nullptr);
   EXPECT_EQ(std::string(line), bytes.substr(4090, 5) + "\n");
   // The binary view keeps the CR.
-  crt::FILE* b = crt::fopen("A:\\CR.TXT", "rb");
+  libc::FILE* b = libc::fopen("A:\\CR.TXT", "rb");
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(read_at(b, 4095, 2), "\r\n");
 }
 
-TEST_F(CrtLargeFileTest, BytesAppendedByAnotherStreamAreRead) {
+TEST_F(LibcLargeFileTest, BytesAppendedByAnotherStreamAreRead) {
   const std::string bytes = pattern(200000);
   write_host("GROW.TEL", bytes);
-  crt::FILE* r = crt::fopen("A:\\GROW.TEL", "rb");
+  libc::FILE* r = libc::fopen("A:\\GROW.TEL", "rb");
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(read_at(r, 199996, 8), bytes.substr(199996));
-  crt::FILE* a = crt::fopen("A:\\GROW.TEL", "ab");
+  libc::FILE* a = libc::fopen("A:\\GROW.TEL", "ab");
   ASSERT_NE(a, nullptr);
-  crt::fputs("tail end", a);
-  ASSERT_EQ(crt::fflush(a), 0);
+  libc::fputs("tail end", a);
+  ASSERT_EQ(libc::fflush(a), 0);
   EXPECT_EQ(read_at(r, 199996, 8), bytes.substr(199996) + "tail");
   EXPECT_EQ(read_at(r, 200004, 8), " end");
   EXPECT_EQ(read_at(r, 10, 4), bytes.substr(10, 4));
 }
 
-TEST_F(CrtLargeFileTest, FileTruncatedByAnotherStreamReadsWhatIsLeft) {
+TEST_F(LibcLargeFileTest, FileTruncatedByAnotherStreamReadsWhatIsLeft) {
   const std::string bytes = pattern(kLarge);
   write_host("CUT.TEL", bytes);
-  crt::FILE* r = crt::fopen("A:\\CUT.TEL", "r");
+  libc::FILE* r = libc::fopen("A:\\CUT.TEL", "r");
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(read_at(r, 1000000, 4), bytes.substr(1000000, 4));
   EXPECT_EQ(read_at(r, 30, 4), bytes.substr(30, 4));
   // The same file opened for writing under another spelling: cut to nothing,
   // then two bytes.
-  crt::FILE* w = crt::fopen("A:\\cut.tel", "wb");
+  libc::FILE* w = libc::fopen("A:\\cut.tel", "wb");
   ASSERT_NE(w, nullptr);
-  crt::fputs("xy", w);
-  ASSERT_EQ(crt::fclose(w), 0);
+  libc::fputs("xy", w);
+  ASSERT_EQ(libc::fclose(w), 0);
   EXPECT_EQ(read_at(r, 0, 4), "xy");
   EXPECT_EQ(read_at(r, 30, 4), "");
-  EXPECT_TRUE(crt::feof(r));
+  EXPECT_TRUE(libc::feof(r));
   EXPECT_EQ(read_at(r, 1000000, 4), "");
-  EXPECT_FALSE(crt::ferror(r));
+  EXPECT_FALSE(libc::ferror(r));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The program's C runtime: buffered file streams on DOS paths, the console
 // streams, formatted output, environment, local time, rand, heap and exit.
-#include "pc98/crt.h"
+#include "pc98/libc.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,7 +21,7 @@
 #include "pc98/dos_path.h"
 #include "pc98/machine.h"
 
-namespace pc98::crt {
+namespace pc98::libc {
 
 static_assert(detail::kSeekSet == SEEK_SET);
 
@@ -555,7 +555,7 @@ void assertion_failed(const char* text) {
 
 const std::string& transcript() { return rt().transcript; }
 
-void crt_reset() {
+void libc_reset() {
   Runtime& r = rt();
   while (!r.files.empty()) fclose(r.files.back().get());
   r.out.error = r.out.eof = false;
@@ -566,4 +566,4 @@ void crt_reset() {
   r.malloc_left = -1;
 }
 
-}  // namespace pc98::crt
+}  // namespace pc98::libc

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace pc98::crt {
+namespace pc98::libc {
 
 // A stream; text mode unless the mode holds "b". The runtime keeps all of
 // it; these members are what the inline read path below needs: the file's
@@ -127,6 +127,6 @@ const std::string& transcript();
 void record_console_output(int handle, const char* bytes, size_t n);
 
 // Machine reset: close the files, clear the transcript, host clock, reseed.
-void crt_reset();
+void libc_reset();
 
-}  // namespace pc98::crt
+}  // namespace pc98::libc
