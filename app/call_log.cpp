@@ -48,6 +48,12 @@ bool program_dir_path(const char* program_path, char (&path)[kPathBuffer]) {
   return compose(program_path, dir_length, false, path);
 }
 
+const char* first_log_path() {
+  static char path[kPathBuffer];
+  if (telfee_dir_path(path)) return path;
+  return kLogName;
+}
+
 void open_call_log(const char* program_path) {
   char path[kPathBuffer];
   log_stream = nullptr;

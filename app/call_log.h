@@ -36,6 +36,11 @@ void open_call_log(const char* program_path);
 bool telfee_dir_path(char (&path)[130]);
 bool program_dir_path(const char* program_path, char (&path)[130]);
 
+// The path of the first place tried: the TELFEE path when that place gives
+// one, else TELFEE.TEL in the current directory. The host stands a log of
+// any name in there.
+const char* first_log_path();
+
 // Reads the field of record `record` into text (width bytes at most, then a
 // NUL): a seek to its byte and a read of its width. False when the field
 // begins beyond the end of the log; a field cut short by the end keeps the

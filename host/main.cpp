@@ -1,8 +1,9 @@
 // main: hand the process to the host with this edition's program entry.
+#include "app/call_log.h"
 #include "app/entry.h"
 #include "host/run.h"
 
 int main(int argc, char** argv) {
-  return host::host_main(argc, argv, host::HostIdentity{RUKOSA_PROGRAM_NAME, RUKOSA_VERSION},
+  return host::host_main(argc, argv, host::HostIdentity{RUKOSA_PROGRAM_NAME, RUKOSA_VERSION, first_log_path},
                          program_entry);
 }

@@ -1,6 +1,8 @@
 // Host options: parsing the command line, the usage and the version line.
 #include "host/options.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -99,7 +101,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
     if (name != "--display" && name != "--keys" && name != "--keys-file" &&
         name != "--date" && name != "--rows" && name != "--drive" &&
         name != "--transcript" && name != "--screen-text" && name != "--snapshot" &&
-        name != "--scale") {
+        name != "--scale" && name != "--log") {
       return failed("unknown host option: " + word);
     }
     if (!has_value) return bad("it needs a value after =");
@@ -136,6 +138,14 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
       if (value.size() != 1 || value[0] < '1' || value[0] > '8')
         return bad("the scale is a whole factor from 1 to 8");
       o.window_scale = value[0] - '0';
+    } else if (name == "--log") {
+      std::error_code ec;
+      const auto status = std::filesystem::status(value, ec);
+      if (!std::filesystem::exists(status)) return bad("no such file");
+      if (!std::filesystem::is_regular_file(status)) return bad("it is not a regular file");
+      if (::access(value.c_str(), R_OK) != 0) return bad("it cannot be read");
+      const std::filesystem::path absolute = std::filesystem::absolute(value, ec);
+      o.log = ec ? value : absolute.string();
     } else if (name == "--transcript") {
       o.transcript = value;
     } else if (name == "--screen-text") {
@@ -155,6 +165,8 @@ std::string usage_text(const std::string& program_name) {
          "  --keys=SCRIPT                  keys to type, tokens separated by blanks\n"
          "  --keys-file=FILE               keys to type, read from FILE\n"
          "  --date=YYYY-MM-DD[THH:MM:SS]   a fixed local clock\n"
+         "  --log=FILE                     the call log, whatever its name (read in\n"
+         "                                 place of TELFEE.TEL in the first place looked)\n"
          "  --rows=25|20                   text-screen lines\n"
          "  --function-key-row             the console keeps the function-key row\n"
          "  --drive=X:DIR                  DOS drive X: is host directory DIR (repeatable)\n"

@@ -25,6 +25,7 @@ struct HostOptions {
   std::optional<pc98::libc::LocalTime> date;  // a fixed local clock
   pc98::MachineConfig machine;
   std::vector<std::pair<char, std::string>> drives;  // letter, host directory
+  std::string log;  // --log: the call log, whatever its name; empty: searched for
   std::string transcript;   // host files written at the end; empty: none
   std::string screen_text;
   std::string snapshot;

@@ -125,6 +125,13 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
 
   pc98::machine_reset(options.machine);
   for (const auto& [letter, dir] : options.drives) pc98::map_drive(letter, dir);
+  if (!options.log.empty()) {
+    if (identity.first_log_path == nullptr) {
+      say("--log is not taken by this program");
+      return kHostErrorStatus;
+    }
+    pc98::map_file(identity.first_log_path(), options.log);
+  }
   if (options.date) pc98::libc::set_fixed_clock(*options.date);
 
   std::vector<std::string> program_words;

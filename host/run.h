@@ -8,6 +8,9 @@ namespace host {
 struct HostIdentity {
   const char* program_name;  // "rukosa98" or "rukosa98p"
   const char* version;
+  // The DOS path of the first place the program looks for its log, where
+  // --log stands its file; null: the program takes no --log.
+  const char* (*first_log_path)() = nullptr;
 };
 
 // The program: its command line in (argv[0] the program path), its exit

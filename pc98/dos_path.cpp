@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace pc98 {
 namespace {
 
 std::array<std::optional<std::string>, 26> g_drives;
+std::vector<std::pair<std::string, std::string>> g_files;  // folded DOS path, host file
 
 bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
@@ -90,7 +92,30 @@ std::optional<std::string> find_entry(const std::string& dir, const std::string&
   return best;
 }
 
+// A DOS path in the form the file map compares: names in upper case, "\\"
+// as the one separator, no separator doubled.
+std::string file_map_key(const std::string& dos_path) {
+  std::string key;
+  const std::string folded = fold_case(dos_path);
+  for (size_t i = 0; i < folded.size(); ++i) {
+    char c = folded[i];
+    if (is_lead_byte(static_cast<unsigned char>(c)) && i + 1 < folded.size()) {
+      key.push_back(c);
+      key.push_back(folded[++i]);
+      continue;
+    }
+    if (c == '/') c = '\\';
+    if (c == '\\' && !key.empty() && key.back() == '\\') continue;
+    key.push_back(c);
+  }
+  return key;
+}
+
 }  // namespace
+
+void map_file(const std::string& dos_path, const std::string& host_path) {
+  g_files.emplace_back(file_map_key(dos_path), host_path);
+}
 
 void map_drive(char letter, const std::string& host_dir) {
   char up = letter;
@@ -103,10 +128,16 @@ void map_drive(char letter, const std::string& host_dir) {
 
 void clear_drive_map() {
   for (auto& d : g_drives) d.reset();
+  g_files.clear();
 }
 
 std::optional<std::string> resolve_dos_path(const std::string& dos_path) {
   if (dos_path.empty()) return std::nullopt;
+  if (!g_files.empty()) {
+    const std::string key = file_map_key(dos_path);
+    for (const auto& [mapped, host_file] : g_files)
+      if (mapped == key) return host_file;
+  }
   size_t from = 0;
   char drive = 'C';  // the current drive
   bool has_drive = false;

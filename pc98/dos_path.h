@@ -11,7 +11,12 @@ namespace pc98 {
 void map_drive(char letter, const std::string& host_dir);
 void clear_drive_map();
 
-// The host path of a DOS path. Every existing component is matched
+// A host file that stands in for one DOS path, whatever the host file's
+// name: opening exactly that DOS path (either separator, any case) opens
+// host_path. The drive map clears these too.
+void map_file(const std::string& dos_path, const std::string& host_path);
+
+// The host path of a DOS path: a mapped file's host file, else the walk below. Every existing component is matched
 // case-insensitively; a last component that does not exist keeps its
 // spelling (so that a file can be created). Nothing when the drive is
 // unmapped or a directory on the way does not exist.

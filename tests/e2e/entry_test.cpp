@@ -141,6 +141,46 @@ TEST_P(Host, DriveMapsADosDirectory) {
   EXPECT_EQ(unmapped.out, kNoLogUtf8);
 }
 
+// --log reads its file, whatever its name, before every place the search
+// would look: here the current directory's TELFEE.TEL has no March, the
+// named file has.
+TEST_P(Host, LogNamesTheFileReadInPlaceOfTheFirstPlace) {
+  e2e::write_file(cwd() + "/TELFEE.TEL",
+                  "1996/02/20 22:00:00 00:10:00   30                     \r\n");
+  put_log(root_ + "/other", "march log.txt");
+  const std::string log = root_ + "/other/march log.txt";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> env;
+  };
+  const Case cases[] = {
+      {"TELFEE unset", {}},
+      {"TELFEE names a directory without a log", {{"TELFEE", root_ + "/bin"}}},
+      {"TELFEE names no directory", {{"TELFEE", root_ + "/no/such"}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run({"--keys=ESC", "--log=" + log, "3"}, c.env).status, 0) << c.what;
+  }
+  // A relative name is taken from the current directory at the start.
+  EXPECT_EQ(run({"--keys=ESC", "--log=../other/march log.txt", "3"}).status, 0);
+  // Without --log the search finds the log without March.
+  const e2e::ProcessResult searched = run({"3"});
+  EXPECT_EQ(searched.status, 1);
+  EXPECT_EQ(searched.out, kNoDataUtf8);
+}
+
+TEST_P(Host, BadLogEnds2BeforeTheProgramStarts) {
+  put_log(cwd());
+  fs::create_directory(root_ + "/dir");
+  for (const std::string& value : {root_ + "/missing.tel", root_ + "/dir", std::string()}) {
+    const e2e::ProcessResult r = run({"--log=" + value, "3"});
+    EXPECT_EQ(r.status, 2) << value;
+    EXPECT_EQ(r.out, "") << value;
+    EXPECT_NE(r.err.substr(0, r.err.find('\n')).find("--log=" + value), std::string::npos)
+        << r.err;
+  }
+}
+
 TEST_P(Host, DateChoosesTheMonth) {
   put_log(cwd());
   const e2e::ProcessResult march = run({"--date=1996-03-20T21:00:00", "--keys=ESC"});

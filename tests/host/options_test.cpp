@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -93,7 +94,8 @@ TEST(HostOptions, BadOptionsAreNamed) {
         "--date=1996-3-10", "--date=96-03-10", "--date=1996/03/10", "--date=1996-03-10 08:00:00",
         "--date=1996-03-10T8:00:00", "--drive=A", "--drive=1:/tmp", "--drive=A:", "--drive=AB/tmp",
         "--drive=A:/no/such/directory/here", "--help=yes", "--function-key-row=1",
-        "--transcript=", "--screen-text", "--snapshot=", "--keys-file=", "--keys"}) {
+        "--transcript=", "--screen-text", "--snapshot=", "--keys-file=", "--keys", "--log",
+        "--log=", "--log=/no/such/log.tel", "--log=/tmp", "--log=/dev/null"}) {
     const ParsedCommandLine p = parse({"3", word});
     EXPECT_EQ(p.action, ParsedCommandLine::Action::error) << word;
     EXPECT_NE(p.error.find(word), std::string::npos) << p.error;
@@ -151,12 +153,28 @@ TEST(HostOptions, DrivesMapToExistingDirectories) {
   fs::remove_all(dir);
 }
 
+TEST(HostOptions, LogIsAnExistingRegularFileKeptAbsolute) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/rukosa_opt_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  std::ofstream(dir + "/calls.txt") << "x";
+  const fs::path old_cwd = fs::current_path();
+  fs::current_path(dir);
+  const ParsedCommandLine p = parse({"--log=calls.txt"});
+  fs::current_path(old_cwd);
+  ASSERT_EQ(p.action, ParsedCommandLine::Action::run) << p.error;
+  EXPECT_TRUE(fs::path(p.options.log).is_absolute());
+  EXPECT_TRUE(fs::equivalent(p.options.log, dir + "/calls.txt"));
+  fs::remove_all(dir);
+}
+
 TEST(HostOptions, UsageNamesTheProgramAndEveryOption) {
   const std::string usage = host::usage_text("rukosa98p");
   EXPECT_EQ(usage.rfind("usage: rukosa98p [HOST OPTIONS] [--] [MONTH]\n", 0), 0u);
   for (const char* name : {"--display=", "--keys=", "--keys-file=", "--date=", "--rows=",
                            "--function-key-row", "--drive=", "--transcript=", "--screen-text=",
-                           "--snapshot=", "--help", "--version"}) {
+                           "--snapshot=", "--log=", "--help", "--version"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
   EXPECT_EQ(host::version_text("rukosa98", "1.31"), "rukosa98 1.31\n");

@@ -140,4 +140,28 @@ TEST_F(DosPathTest, RelativePathsStartAtTheHostCurrentDirectory) {
   EXPECT_FALSE(pc98::resolve_dos_path("NOPE\\rukosa.dat").has_value());
 }
 
+TEST_F(DosPathTest, MappedFileStandsInForOneDosPath) {
+  const std::string stand_in = (dir_ / "Data").string();
+  pc98::map_file("A:\\LOG\\TELFEE.TEL", stand_in);
+  struct Case {
+    const char* dos;
+    bool mapped;
+  };
+  const Case cases[] = {
+      {"A:\\LOG\\TELFEE.TEL", true},
+      {"a:/log/telfee.tel", true},        // either separator, any case
+      {"A:\\LOG\\\\TELFEE.TEL", true},    // a doubled separator is one
+      {"A:\\LOG\\TELFEE.TE", false},
+      {"A:\\TELFEE.TEL", false},
+      {"B:\\LOG\\TELFEE.TEL", false},
+      {"LOG\\TELFEE.TEL", false},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> got = pc98::resolve_dos_path(c.dos);
+    EXPECT_EQ(got.has_value() && *got == stand_in, c.mapped) << c.dos;
+  }
+  pc98::machine_reset();
+  EXPECT_FALSE(pc98::resolve_dos_path("A:\\LOG\\TELFEE.TEL").has_value());
+}
+
 }  // namespace
