@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "host/blink.h"
+#include "host/key_table.h"
 #include "host/sdl_library.h"
 #include "pc98/bios.h"
 #include "pc98/screen.h"
@@ -50,33 +51,19 @@ std::string next_screenshot_path(const std::string& dir) {
 std::optional<Pc98Key> map_sdl_key(int32_t sym, uint16_t mod) {
   const bool shift = (mod & KMOD_SHIFT) != 0;
   const bool ctrl = (mod & KMOD_CTRL) != 0;
-  std::optional<NamedKey> named;
-  switch (sym) {
-    case SDLK_UP: case SDLK_KP_8: named = NamedKey::up; break;
-    case SDLK_DOWN: case SDLK_KP_2: named = NamedKey::down; break;
-    case SDLK_LEFT: case SDLK_KP_4: named = NamedKey::left; break;
-    case SDLK_RIGHT: case SDLK_KP_6: named = NamedKey::right; break;
-    case SDLK_HOME: case SDLK_KP_7: named = NamedKey::home; break;
-    case SDLK_END: case SDLK_KP_1: named = NamedKey::end; break;
-    case SDLK_PAGEUP: case SDLK_KP_9: named = NamedKey::page_up; break;
-    case SDLK_PAGEDOWN: case SDLK_KP_3: named = NamedKey::page_down; break;
-    case SDLK_INSERT: case SDLK_KP_0: named = NamedKey::insert; break;
-    case SDLK_DELETE: case SDLK_KP_PERIOD: named = NamedKey::del; break;
-    case SDLK_BACKSPACE: named = NamedKey::backspace; break;
-    case SDLK_TAB: named = NamedKey::tab; break;
-    case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_RETURN2: named = NamedKey::enter; break;
-    case SDLK_ESCAPE: named = NamedKey::escape; break;
-    case SDLK_HELP: named = NamedKey::f1; break;
-    default:
-      if (sym >= SDLK_F1 && sym <= SDLK_F12)
-        named = static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (sym - SDLK_F1));
-      break;
-  }
-  if (named) {
+  struct Row {
+    int32_t sym;
+    NamedKey named;
+    bool keypad;
+  };
+#define RUKOSA_SDL_ROW(named, sdl, dom, keypad) Row{sdl, NamedKey::named, keypad},
+  static constexpr Row kRows[] = {RUKOSA_HOST_KEYS(RUKOSA_SDL_ROW)};
+#undef RUKOSA_SDL_ROW
+  for (const Row& row : kRows) {
+    if (row.sym != sym) continue;
     // The keypad's digits are digits while Num Lock is on (they come as text).
-    const bool keypad_digit = sym >= SDLK_KP_1 && sym <= SDLK_KP_PERIOD && sym != SDLK_KP_ENTER;
-    if (keypad_digit && (mod & KMOD_NUM) != 0) return std::nullopt;
-    return map_named_key(*named, shift, ctrl);
+    if (row.keypad && (mod & KMOD_NUM) != 0) return std::nullopt;
+    return map_named_key(row.named, shift, ctrl);
   }
   if (ctrl && sym > 0 && sym < 0x80) return map_ctrl_char(static_cast<char>(sym));
   return std::nullopt;
