@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Install what is missing, build, and run the program or the tests.
-#   ./dev.sh run [ARGS...]   the program (edition P) on the sample log in examples/
-#   ./dev.sh run-s [ARGS...] the same with edition S
+#   ./dev.sh run [ARGS...]   the program (edition P) on a copy of examples/ in
+#                            build/run/, so that nothing is written into examples/
+#   ./dev.sh run-s [ARGS...] edition S there, importing the summary that edition P
+#                            writes for the same month from another member's log
+#                            (examples/second-member/TELFEE.TEL)
 #   ./dev.sh test            the whole test suite: a normal and a sanitizer build
 #   ./dev.sh build           only build
 set -euo pipefail
@@ -33,6 +36,29 @@ build() {  # build DIR [cmake options...]
   cmake --build "$dir" -j "$jobs" >&2
 }
 
+# The program's targets only, and only the lines that say something is being
+# built: nothing at all when everything is up to date.
+build_program() {
+  [ -f build/CMakeCache.txt ] || cmake -S "$top" -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  set -o pipefail
+  cmake --build build -j "$jobs" --target rukosa98p rukosa98 2>&1 |
+    { grep -v -E '^\[ *[0-9]+%\] Built target |^Consolidate compiler generated|^Scanning dependencies|^make(\[[0-9]+\])?: (Entering|Leaving)' || true; } >&2
+}
+
+# Every word that is not a host option (a host option starts with "--" and
+# comes before a bare "--"), and the --date option: what chooses the month.
+month_words() {
+  local host=1
+  for w in "$@"; do
+    if [ $host = 1 ] && [ "$w" = "--" ]; then host=0; continue; fi
+    if [ $host = 1 ] && [[ "$w" == --* ]]; then
+      [[ "$w" == --date=* ]] && printf '%s\n' "$w"
+      continue
+    fi
+    printf '%s\n' "$w"
+  done
+}
+
 cmd=${1:-run}
 [ $# -gt 0 ] && shift
 case "$cmd" in
@@ -42,11 +68,20 @@ case "$cmd" in
     ;;
   run|run-s)
     install_missing
-    build build
-    prog=rukosa98p
-    [ "$cmd" = run-s ] && prog=rukosa98
-    cd examples
-    exec "../build/$prog" "$@"
+    build_program
+    mkdir -p build/run
+    cp examples/TELFEE.TEL examples/rukosa.cfg build/run/
+    cd build/run
+    if [ "$cmd" = run ]; then
+      exec ../rukosa98p "$@"
+    fi
+    # Another member's month, summed by edition P into rukosa.dat here
+    # (rukosa.cfg says ".\"), then edition S on this log adds it.
+    rm -f rukosa.dat
+    mapfile -t words < <(month_words "$@")
+    ../rukosa98p --display=headless --keys=ESC --log="$top/examples/second-member/TELFEE.TEL" \
+      "${words[@]}" >/dev/null || true
+    exec ../rukosa98 "$@"
     ;;
   test)
     install_missing

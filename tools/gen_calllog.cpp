@@ -7,6 +7,7 @@
 //
 // examples/ was made with:
 //   gen_calllog --seed=1996 --from=1996-01 --to=1996-12 --calls=1-4 -o examples/TELFEE.TEL
+//   gen_calllog --seed=2718 --from=1996-01 --to=1996-12 --calls=0-3 -o examples/second-member/TELFEE.TEL
 // and examples/rukosa.cfg written by hand (its first word ".\" puts the
 // summary file beside the log).
 //
