@@ -33,8 +33,6 @@ namespace host {
 namespace {
 
 constexpr int kColumns = 80;
-// Console output kept for printing after the end: at most this much.
-constexpr size_t kTailLimit = 64 * 1024;
 // How long a lone Escape waits for the rest of a key's sequence.
 constexpr int kEscapeDelayMs = 25;
 
@@ -412,7 +410,7 @@ void TtyFrontEnd::stop() {
   // terminal's own screen.
   ConsoleEcho out;
   ConsoleEcho err;
-  for (const ConsolePiece& p : tail_) {
+  for (const ConsoleTail::Piece& p : tail_.pieces()) {
     ConsoleEcho& echo = p.handle == 2 ? err : out;
     const std::string text = echo.feed(p.bytes);
     std::fwrite(text.data(), 1, text.size(), p.handle == 2 ? stderr : stdout);
@@ -427,39 +425,7 @@ void TtyFrontEnd::stop() {
 }
 
 void TtyFrontEnd::console_output(int handle, const char* bytes, size_t n) {
-  if (n == 0) return;
-  if (!tail_.empty() && tail_.back().handle == handle) {
-    tail_.back().bytes.append(bytes, n);
-  } else {
-    tail_.push_back(ConsolePiece{handle, std::string(bytes, n)});
-  }
-  tail_bytes_ += n;
-  // Only what follows the last screen clear is kept: that is what the
-  // console showed last. A clear split between two writes is found too.
-  std::string& last = tail_.back().bytes;
-  size_t cut = std::string::npos;
-  for (const char* clear : {"\x1b[2J", "\x1b*"}) {
-    const size_t at = last.rfind(clear);
-    const size_t end = at == std::string::npos ? at : at + std::strlen(clear);
-    if (end != std::string::npos && (cut == std::string::npos || end > cut)) cut = end;
-  }
-  if (cut != std::string::npos) {
-    std::string rest = last.substr(cut);
-    tail_.clear();
-    tail_bytes_ = rest.size();
-    if (!rest.empty()) tail_.push_back(ConsolePiece{handle, std::move(rest)});
-  }
-  // Keep the newest lines when the program writes a great deal without
-  // clearing the screen.
-  while (tail_bytes_ > kTailLimit && !tail_.empty()) {
-    std::string& first = tail_.front().bytes;
-    const size_t drop = std::min(first.size(), tail_bytes_ - kTailLimit);
-    size_t at = first.find('\n', drop);
-    at = at == std::string::npos ? first.size() : at + 1;
-    tail_bytes_ -= at;
-    first.erase(0, at);
-    if (first.empty()) tail_.erase(tail_.begin());
-  }
+  tail_.add(handle, std::string_view(bytes, n));
 }
 
 void TtyFrontEnd::draw_too_small(int lines, int cols) {

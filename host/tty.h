@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/console_tail.h"
 #include "host/front_end.h"
 #include "host/key_script.h"
 
@@ -63,11 +64,7 @@ class TtyFrontEnd : public HostFrontEnd {
   void console_output(int handle, const char* bytes, size_t n) override;
 
   // The console output that stop() prints, as raw bytes per handle, for tests.
-  struct ConsolePiece {
-    int handle;
-    std::string bytes;
-  };
-  const std::vector<ConsolePiece>& console_tail() const { return tail_; }
+  const std::deque<ConsoleTail::Piece>& console_tail() const { return tail_.pieces(); }
 
  private:
   void draw();
@@ -83,8 +80,7 @@ class TtyFrontEnd : public HostFrontEnd {
   std::vector<uint16_t> pending_codes_;
   std::vector<uint8_t> pending_shift_;
   std::vector<uint8_t> dots_;
-  std::vector<ConsolePiece> tail_;
-  size_t tail_bytes_ = 0;
+  ConsoleTail tail_;
   int read_errors_ = 0;
 };
 
