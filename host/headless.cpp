@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "host/exit_status.h"
 #include "host/screen_dump.h"
 #include "pc98/bios.h"
 
@@ -39,7 +40,7 @@ void HeadlessFrontEnd::wait_for_key() {
   }
   if (steps_.empty()) {
     warn("the key script ran out while the program waits for a key");
-    throw pc98::ProgramEnd{kKeysRanOutStatus, true};
+    throw pc98::ProgramEnd{exit_status::kNobodyCanType, true};
   }
   const KeyStep key = steps_.front();
   steps_.pop_front();

@@ -12,9 +12,6 @@
 
 namespace host {
 
-// Exit status of a run whose key script ran out while the program waited.
-constexpr int kKeysRanOutStatus = 125;
-
 class HeadlessFrontEnd : public HostFrontEnd {
  public:
   HeadlessFrontEnd(std::string program_name, std::vector<KeyStep> steps,
@@ -24,7 +21,7 @@ class HeadlessFrontEnd : public HostFrontEnd {
   void stop() override;  // the end of the console echo
 
   // Takes the dumps due before the next key, then types that key. With no
-  // key left, says so on the host's standard error and ends the run (125).
+  // key left, says so on the host's standard error and ends the run (exit_status::kNobodyCanType).
   void wait_for_key() override;
   // Handle 1 to the host's standard output, 2 to its standard error, in
   // UTF-8 with the colour sequences.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/exit_status.h"
 #include "host/front_end.h"
 #include "host/headless.h"
 #include "host/key_script.h"
@@ -24,9 +25,6 @@
 
 namespace host {
 namespace {
-
-constexpr int kHostErrorStatus = 2;
-constexpr int kAbnormalStatus = 3;
 
 bool read_file(const std::string& path, std::string& text) {
   std::ifstream f(path, std::ios::binary);
@@ -71,14 +69,14 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   switch (parsed.action) {
     case ParsedCommandLine::Action::help:
       std::fputs(usage_text(name).c_str(), streams.out);
-      return 0;
+      return exit_status::kSuccess;
     case ParsedCommandLine::Action::version:
       std::fputs(version_text(name, identity.version).c_str(), streams.out);
-      return 0;
+      return exit_status::kSuccess;
     case ParsedCommandLine::Action::error:
       say(parsed.error);
       std::fputs(usage_text(name).c_str(), streams.err);
-      return kHostErrorStatus;
+      return exit_status::kHostError;
     case ParsedCommandLine::Action::run:
       break;
   }
@@ -93,12 +91,12 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
     std::string script = source.text;
     if (source.from_file && !read_file(source.text, script)) {
       say("cannot read the key file " + source.text);
-      return kHostErrorStatus;
+      return exit_status::kHostError;
     }
     std::string error;
     if (!parse_key_script(script, settings.keys, error)) {
       say(error);
-      return kHostErrorStatus;
+      return exit_status::kHostError;
     }
   }
 
@@ -118,7 +116,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
       if (!front_end) {
         say(std::string("the ") + (options.display == Display::tty ? "tty" : "window") +
             " display is not built yet");
-        return kHostErrorStatus;
+        return exit_status::kHostError;
       }
       break;
   }
@@ -149,7 +147,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
     if (!front_end->start(error)) {
       front_end->stop();
       say(error);
-      return kHostErrorStatus;
+      return exit_status::kHostError;
     }
     StopOnLeave leave{front_end.get()};
     pc98::attach_front_end(front_end.get());
@@ -157,9 +155,11 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
       status = entry(static_cast<int>(program_words.size()), program_argv.data());
     } catch (const pc98::ProgramEnd& end) {
       status = end.status;
+    } catch (const pc98::NobodyCanType&) {
+      status = exit_status::kNobodyCanType;
     } catch (const std::exception& e) {
       late_message = std::string("the program ended abnormally: ") + e.what();
-      status = kAbnormalStatus;
+      status = exit_status::kAbnormal;
     }
   }
   if (!late_message.empty()) say(late_message);

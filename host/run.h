@@ -22,8 +22,8 @@ struct HostStreams {
   std::FILE* err = stderr;
 };
 
-// The whole process: returns its exit status (the program's; 2 for a host
-// error found before the program starts; 125 when scripted keys run out).
+// The whole process: returns its exit status, the program's or one of the
+// host's (host/exit_status.h).
 int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry entry,
               HostStreams streams = HostStreams{});
 

@@ -19,6 +19,7 @@
 
 #include "host/blink.h"
 #include "host/console_echo.h"
+#include "host/exit_status.h"
 #include "host/key_map.h"
 #include "host/terminal.h"
 #include "pc98/bios.h"
@@ -510,7 +511,7 @@ void TtyFrontEnd::take_input(int status, unsigned int wch) {
 }
 
 void TtyFrontEnd::wait_for_key() {
-  if (!started_) throw pc98::ProgramEnd{125, true};
+  if (!started_) throw pc98::ProgramEnd{exit_status::kNobodyCanType, true};
   if (type_scripted_key(script_)) return;
   for (;;) {
     if (!pending_codes_.empty()) {
@@ -533,7 +534,7 @@ void TtyFrontEnd::wait_for_key() {
       // A timeout for the blink is normal; an immediate error again and
       // again means the terminal has gone.
       const bool early = timeout_ms < 0 || steady_ms() - before + 5 < static_cast<uint64_t>(timeout_ms);
-      if (early && ++read_errors_ >= 3) throw pc98::ProgramEnd{129, true};
+      if (early && ++read_errors_ >= 3) throw pc98::ProgramEnd{exit_status::kTerminalLost, true};
       continue;
     }
     read_errors_ = 0;

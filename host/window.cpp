@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "host/blink.h"
+#include "host/exit_status.h"
 #include "host/key_table.h"
 #include "host/sdl_library.h"
 #include "pc98/bios.h"
@@ -205,9 +206,9 @@ bool WindowFrontEnd::pump_events() {
 }
 
 void WindowFrontEnd::wait_for_key() {
-  if (!started_) throw pc98::ProgramEnd{125, true};
+  if (!started_) throw pc98::ProgramEnd{exit_status::kNobodyCanType, true};
   present();
-  if (!pump_events()) throw pc98::ProgramEnd{kWindowClosedStatus, false};
+  if (!pump_events()) throw pc98::ProgramEnd{exit_status::kInterrupted, false};
   if (type_scripted_key(script_)) return;
   for (;;) {
     if (!pending_.empty()) {
@@ -227,7 +228,7 @@ void WindowFrontEnd::wait_for_key() {
       got = sdl().WaitEvent(&e);
     }
     if (got == 0) continue;
-    if (!handle_event(&e)) throw pc98::ProgramEnd{kWindowClosedStatus, false};
+    if (!handle_event(&e)) throw pc98::ProgramEnd{exit_status::kInterrupted, false};
   }
 }
 

@@ -24,9 +24,6 @@ struct WindowOptions {
   std::string screenshot_dir = ".";
 };
 
-// The exit status when the window is closed while the program runs.
-constexpr int kWindowClosedStatus = 130;
-
 // The size of the screen at a whole factor: 640 x 400 times scale, or
 // 640 x 480 times scale with taller dots.
 struct WindowSize {
@@ -65,7 +62,7 @@ class WindowFrontEnd : public HostFrontEnd {
 
   // Waits (without using the processor) for a key, redrawing for the blink
   // and on exposure. Closing the window ends the run with
-  // kWindowClosedStatus.
+  // exit_status::kInterrupted.
   void wait_for_key() override;
 
   int scale() const { return scale_; }

@@ -48,7 +48,7 @@ uint16_t next_slot(uint16_t p) {
 uint16_t take_key() {
   while (count() == 0) {
     FrontEnd* fe = front_end();
-    if (fe == nullptr) throw ProgramEnd{125, true};  // nobody can type
+    if (fe == nullptr) throw NobodyCanType{};
     fe->wait_for_key();
   }
   const uint16_t h = head();

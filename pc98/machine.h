@@ -29,6 +29,10 @@ struct ProgramEnd {
   bool abnormal;
 };
 
+// Thrown when the program waits for a key and no front end is attached, so
+// nobody can type; host/ decides the status such a run ends with.
+struct NobodyCanType {};
+
 // Reset every piece of the machine to power-on state and install the BIOS,
 // DOS and ROM services. Safe to call between tests.
 void machine_reset(const MachineConfig& config = MachineConfig{});

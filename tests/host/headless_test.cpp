@@ -1,6 +1,7 @@
 // The headless front end: keys typed one at a time as the program waits,
 // dumps before the next key, the end of the script, the console echo.
 #include "host/headless.h"
+#include "host/exit_status.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -96,7 +97,7 @@ TEST_F(Headless, ScriptRunningOutEndsTheRunWith125) {
     FAIL() << "the run went on without keys";
   } catch (const pc98::ProgramEnd& end) {
     EXPECT_EQ(end.status, 125);
-    EXPECT_EQ(end.status, host::kKeysRanOutStatus);
+    EXPECT_EQ(end.status, host::exit_status::kNobodyCanType);
   }
   const std::string said = contents(err_);
   EXPECT_EQ(said.rfind("rukosa98p: ", 0), 0u) << said;

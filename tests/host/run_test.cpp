@@ -58,6 +58,11 @@ int fails_assertion(int, char**) {
   throw pc98::ProgramEnd{3, true};
 }
 int throws_error(int, char**) { throw std::runtime_error("out of order"); }
+int waits_with_nobody_to_type(int, char**) {
+  pc98::attach_front_end(nullptr);
+  read_key();
+  return 0;
+}
 int reads_two_keys(int, char**) {
   const uint16_t a = read_key(), b = read_key();
   return a == 0x1D61 && b == 0x1C0D ? 0 : 1;
@@ -142,6 +147,12 @@ TEST_F(HostRun, KeysRunningOutEnd125AndTheEndFilesAreStillWritten) {
   EXPECT_TRUE(std::filesystem::exists(transcript));
   EXPECT_TRUE(std::filesystem::exists(screen));
   EXPECT_NE(contents(err_).find("rukosa98: "), std::string::npos);
+}
+
+// The machine only says that nobody can type; the host ends such a run as
+// it ends a script that ran out of keys.
+TEST_F(HostRun, AWaitWithNobodyToTypeEnds125) {
+  EXPECT_EQ(run({"--display=headless"}, waits_with_nobody_to_type), 125);
 }
 
 TEST_F(HostRun, HostErrorsEndWith2BeforeTheProgramStarts) {

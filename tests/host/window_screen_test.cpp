@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/exit_status.h"
 #include "host/window.h"
 #include "pc98/bios.h"
 #include "pc98/console.h"
@@ -258,7 +259,7 @@ TEST_F(WindowScreen, ScreenshotKeyWritesAPngAndClosingEndsTheRun) {
     read_key();
     ADD_FAILURE() << "closing the window did not end the run";
   } catch (const pc98::ProgramEnd& end) {
-    EXPECT_EQ(end.status, host::kWindowClosedStatus);
+    EXPECT_EQ(end.status, host::exit_status::kInterrupted);
     EXPECT_FALSE(end.abnormal);
   }
   pc98::attach_front_end(nullptr);

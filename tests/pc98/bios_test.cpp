@@ -111,12 +111,7 @@ TEST_F(BiosTest, ReadKeyWaitsOnTheFrontEnd) {
 
 TEST_F(BiosTest, ReadKeyWithoutAFrontEndEndsTheRun) {
   pc98::attach_front_end(nullptr);
-  try {
-    read_key();
-    FAIL() << "read key returned with nobody to type";
-  } catch (const pc98::ProgramEnd& end) {
-    EXPECT_TRUE(end.abnormal);
-  }
+  EXPECT_THROW(read_key(), pc98::NobodyCanType);
 }
 
 TEST_F(BiosTest, ShiftStateFollowsTheKeyRead) {

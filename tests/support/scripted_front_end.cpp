@@ -1,6 +1,7 @@
 // The scripted test front end.
 #include "tests/support/scripted_front_end.h"
 
+#include "host/exit_status.h"
 #include "pc98/bios.h"
 
 namespace testing_support {
@@ -29,7 +30,7 @@ void ScriptedFrontEnd::wait_for_key() {
     steps_.pop_front();
     fn();
   }
-  if (steps_.empty()) throw pc98::ProgramEnd{125, true};
+  if (steps_.empty()) throw pc98::NobodyCanType{};
   const Step s = steps_.front();
   steps_.pop_front();
   pc98::keyboard_push(s.code, s.shift);
@@ -44,6 +45,8 @@ int run_to_end(const std::function<void()>& body) {
     body();
   } catch (const pc98::ProgramEnd& end) {
     return end.status;
+  } catch (const pc98::NobodyCanType&) {
+    return host::exit_status::kNobodyCanType;  // as host_main ends such a run
   }
   return -1;
 }

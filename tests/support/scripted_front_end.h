@@ -1,5 +1,5 @@
 // A front end for tests: keys queued by the test are typed one at a time
-// when the program waits; when they run out the run ends with status 125.
+// when the program waits; when they run out the run ends as nobody can type (status 125).
 #pragma once
 #include <cstdint>
 #include <deque>
