@@ -126,7 +126,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   if (!options.log.empty()) {
     if (identity.first_log_path == nullptr) {
       say("--log is not taken by this program");
-      return kHostErrorStatus;
+      return exit_status::kHostError;
     }
     pc98::map_file(identity.first_log_path(), options.log);
   }
