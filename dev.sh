@@ -5,7 +5,8 @@
 #   ./dev.sh run-s [ARGS...] edition S there, importing the summary that edition P
 #                            writes for the same month from another member's log
 #                            (examples/second-member/TELFEE.TEL)
-#   ./dev.sh test            the whole test suite: a normal and a sanitizer build
+#   ./dev.sh test            the whole test suite: a normal and a sanitizer build,
+#                            then a Release build (built, not run again)
 #   ./dev.sh build           only build
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -29,17 +30,19 @@ install_missing() {
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 8 ] && jobs=8  # a shared machine: at most 8 compilers at once
 
-build() {  # build DIR [cmake options...]
+# The project's own builds stop at any warning (RUKOSA_WERROR).
+build() {  # build DIR [cmake options...]; RelWithDebInfo unless an option says
   local dir=$1; shift
-  cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUKOSA_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs" >&2
 }
 
 # The program's targets only, and only the lines that say something is being
 # built: nothing at all when everything is up to date.
 build_program() {
-  [ -f build/CMakeCache.txt ] || cmake -S "$top" -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  [ -f build/CMakeCache.txt ] || cmake -S "$top" -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUKOSA_WERROR=ON >/dev/null
   set -o pipefail
   cmake --build build -j "$jobs" --target rukosa98p rukosa98 2>&1 |
     { grep -v -E '^\[ *[0-9]+%\] Built target |^Consolidate compiler generated|^Scanning dependencies|^make(\[[0-9]+\])?: (Entering|Leaving)' || true; } >&2
@@ -87,6 +90,8 @@ case "$cmd" in
     install_missing
     build build
     (cd build && ctest --output-on-failure -j "$jobs")
+    # The build a user makes, at -O3: it must build warning-free too.
+    build build-release -DCMAKE_BUILD_TYPE=Release
     build build-sanitize -DRUKOSA_SANITIZE=ON
     (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --output-on-failure -j "$jobs")
