@@ -19,6 +19,7 @@
 #include "host/key_script.h"
 #include "host/options.h"
 #include "host/screen_dump.h"
+#include "host/transcript_file.h"
 #include "pc98/libc.h"
 #include "pc98/dos_path.h"
 #include "pc98/machine.h"
@@ -45,11 +46,12 @@ std::string program_path(const char* argv0) {
   return std::string(buffer, static_cast<size_t>(n));
 }
 
-// Gives the display back however the run is left.
+// Gives the display back, and ends the transcript, however the run is left.
 struct StopOnLeave {
   HostFrontEnd* front_end;
   ~StopOnLeave() {
     pc98::attach_front_end(nullptr);
+    pc98::libc::attach_transcript(nullptr);
     if (front_end != nullptr) front_end->stop();
   }
 };
@@ -142,6 +144,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
 
   int status = 0;
   std::string late_message;  // said after the display is given back
+  TranscriptFile transcript;  // streamed while the program runs
   {
     std::string error;
     if (!front_end->start(error)) {
@@ -150,6 +153,8 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
       return exit_status::kHostError;
     }
     StopOnLeave leave{front_end.get()};
+    if (!options.transcript.empty() && transcript.open(options.transcript))
+      pc98::libc::attach_transcript(&transcript);
     pc98::attach_front_end(front_end.get());
     try {
       status = entry(static_cast<int>(program_words.size()), program_argv.data());
@@ -168,8 +173,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
     say("cannot write " + options.screen_text);
   if (!options.snapshot.empty() && !write_screen_png_file(options.snapshot))
     say("cannot write " + options.snapshot);
-  if (!options.transcript.empty() &&
-      !write_bytes_file(options.transcript, pc98::libc::transcript()))
+  if (!options.transcript.empty() && !transcript.ok())
     say("cannot write " + options.transcript);
   std::fflush(streams.out);
   std::fflush(streams.err);

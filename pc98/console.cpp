@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
 
 #include "pc98/bios.h"
 #include "pc98/charset.h"
@@ -43,7 +42,6 @@ struct Console {
   char csi_private = 0;                 // '>' or '?' after ESC [, else 0
   std::array<int, kMaxParams> params{};
   size_t param_count = 0;               // parameters begun so far
-  std::string transcript;
 };
 Console& con() {
   static Console c;
@@ -315,7 +313,6 @@ void feed(uint8_t b) {
 
 void console_write(const char* bytes, size_t n) {
   Console& c = con();
-  c.transcript.append(bytes, n);
   for (size_t i = 0; i < n; ++i) feed(static_cast<uint8_t>(bytes[i]));
   place_text_cursor(c.row, std::min(c.column, kColumns - 1));
 }
@@ -331,9 +328,6 @@ void console_clear_screen() {
   c.column = 0;
   place_text_cursor(0, 0);
 }
-
-const std::string& console_transcript() { return con().transcript; }
-void console_clear_transcript() { con().transcript.clear(); }
 
 void console_reset() {
   con() = Console{};

@@ -2,7 +2,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace pc98 {
 
@@ -21,10 +20,6 @@ uint8_t console_attribute();
 
 // Clear the text screen to blanks with E1h and home the cursor.
 void console_clear_screen();
-
-// Every byte written to the console since the reset, as it came.
-const std::string& console_transcript();
-void console_clear_transcript();
 
 // Power-on state: cursor home, attribute E1h, the whole text VRAM blank.
 void console_reset();

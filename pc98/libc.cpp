@@ -49,11 +49,12 @@ struct Stream : FILE {
 
 Stream* impl(FILE* f) { return static_cast<Stream*>(f); }
 
+TranscriptSink* g_transcript = nullptr;
+
 struct Runtime {
   Stream out;
   Stream err;
   std::vector<std::unique_ptr<Stream>> files;
-  std::string transcript;
   std::optional<LocalTime> fixed_clock;
   uint32_t seed = 1;
   int malloc_left = -1;  // successful allocations left; -1 unlimited
@@ -261,7 +262,7 @@ int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
 
 void record_console_output(int handle, const char* bytes, size_t n) {
   if (n == 0) return;
-  rt().transcript.append(bytes, n);
+  if (g_transcript != nullptr) g_transcript->transcript_write(bytes, n);
   if (FrontEnd* fe = front_end()) fe->console_output(handle, bytes, n);
 }
 
@@ -553,14 +554,15 @@ void assertion_failed(const char* text) {
   throw ProgramEnd{3, true};
 }
 
-const std::string& transcript() { return rt().transcript; }
+void attach_transcript(TranscriptSink* sink) { g_transcript = sink; }
+TranscriptSink* transcript_sink() { return g_transcript; }
 
 void libc_reset() {
   Runtime& r = rt();
   while (!r.files.empty()) fclose(r.files.back().get());
   r.out.error = r.out.eof = false;
   r.err.error = r.err.eof = false;
-  r.transcript.clear();
+  if (g_transcript != nullptr) g_transcript->transcript_restart();
   r.fixed_clock.reset();
   r.seed = 1;
   r.malloc_left = -1;

@@ -117,16 +117,27 @@ void set_malloc_failure_after(int successful_calls);  // -1: never fail
 // (status 3).
 [[noreturn]] void assertion_failed(const char* text);
 
-// Everything written to handles 1 and 2 since the last reset, in order, as
-// formatted (line ends are single 0Ah bytes).
-const std::string& transcript();
+// The transcript: every byte written to handles 1 and 2, in order, as
+// formatted (line ends are single 0Ah bytes). The runtime keeps none of it:
+// each write goes to the attached sink as it is made, and nowhere while none
+// is attached (the default). Like the front end, a sink stays attached across
+// a machine reset, and is told of it.
+class TranscriptSink {
+ public:
+  virtual ~TranscriptSink() = default;
+  virtual void transcript_write(const char* bytes, size_t n) = 0;
+  // The machine was reset: what follows is a new run's transcript.
+  virtual void transcript_restart() {}
+};
+void attach_transcript(TranscriptSink* sink);  // null detaches
+TranscriptSink* transcript_sink();
 
 // Bytes written to DOS handle 1 or 2 by any path (the streams above or the
-// DOS write functions): into the transcript and to the front end, as given.
+// DOS write functions): to the transcript and to the front end, as given.
 // The caller then hands them to the console device.
 void record_console_output(int handle, const char* bytes, size_t n);
 
-// Machine reset: close the files, clear the transcript, host clock, reseed.
+// Machine reset: close the files, restart the transcript, host clock, reseed.
 void libc_reset();
 
 }  // namespace pc98::libc

@@ -8,6 +8,7 @@
 #include "pc98/libc.h"
 #include "tests/app/log_fixture.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/transcript.h"
 
 using log_fixture::record;
 
@@ -15,6 +16,7 @@ namespace {
 
 class Aggregation : public ::testing::Test {
  protected:
+  testing_support::TranscriptCapture transcript_capture_;  // what the program printed
   void SetUp() override { log_fixture::reset_program(); }
   void TearDown() override { no_data_hook = nullptr; }
 
@@ -30,7 +32,7 @@ class Aggregation : public ::testing::Test {
     stats.month = static_cast<int16_t>(month);
     const int status = testing_support::run_to_end([] { aggregate_month(); });
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(pc98::libc::transcript(), "\x1b[31mその月のファイルはありません！\x1b[0m\n");
+    EXPECT_EQ(testing_support::transcript(), "\x1b[31mその月のファイルはありません！\x1b[0m\n");
   }
 };
 
@@ -254,7 +256,7 @@ TEST_F(Aggregation, NoDataEndRunsTheHookFirst) {
   hook_ran = false;
   no_data_hook = [] {
     hook_ran = true;
-    EXPECT_EQ(pc98::libc::transcript(), "");
+    EXPECT_EQ(testing_support::transcript(), "");
   };
   expect_no_data("", 3);
   EXPECT_TRUE(hook_ran);

@@ -13,6 +13,7 @@
 #include "pc98/dos_path.h"
 #include "tests/app/log_fixture.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/transcript.h"
 
 namespace fs = std::filesystem;
 
@@ -72,6 +73,7 @@ TEST_F(CallLogPaths, LongestPathThatFits) {
 // Each place holds a log whose first byte tells which it is.
 class CallLogSearch : public ::testing::Test {
  protected:
+  testing_support::TranscriptCapture transcript_capture_;  // what the program printed
   void SetUp() override {
     log_fixture::reset_program();
     ::unsetenv("TELFEE");
@@ -159,7 +161,7 @@ TEST_F(CallLogSearch, EmptyLogOpens) {
 TEST_F(CallLogSearch, NoLogAnywhereEndsTheProgram) {
   ::setenv("TELFEE", (root_ / "env").c_str(), 1);
   EXPECT_EQ(search(prog()), '?');
-  EXPECT_EQ(pc98::libc::transcript(), "TELFEE.TELがありません！\n");
+  EXPECT_EQ(testing_support::transcript(), "TELFEE.TELがありません！\n");
   const int status = testing_support::run_to_end([&] { open_call_log(prog().c_str()); });
   EXPECT_EQ(status, 1);
 }

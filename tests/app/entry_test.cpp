@@ -14,6 +14,7 @@
 #include "pc98/libc.h"
 #include "tests/app/log_fixture.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/transcript.h"
 
 namespace fs = std::filesystem;
 namespace libc = pc98::libc;
@@ -27,6 +28,7 @@ const char kNoData[] = "\x1b[31mその月のファイルはありません！\x1
 
 class ProgramEntry : public ::testing::Test {
  protected:
+  testing_support::TranscriptCapture transcript_capture_;  // what the program printed
   void SetUp() override {
     log_fixture::reset_program();
     ::unsetenv("TELFEE");
@@ -64,7 +66,7 @@ TEST_F(ProgramEntry, MissingLogIsReportedBeforeTheArguments) {
   for (const auto& words : {std::vector<std::string>{}, std::vector<std::string>{"3", "4"}}) {
     log_fixture::reset_program();
     EXPECT_EQ(run(words), 1);
-    EXPECT_EQ(libc::transcript(), kNoLog);
+    EXPECT_EQ(testing_support::transcript(), kNoLog);
   }
 }
 
@@ -73,7 +75,7 @@ TEST_F(ProgramEntry, TwoOrMoreArgumentsAreAnInputError) {
   for (const auto& words : {std::vector<std::string>{"3", "4"}, std::vector<std::string>{"3", "4", "5"}}) {
     log_fixture::reset_program();
     EXPECT_EQ(run(words), 1);
-    EXPECT_EQ(libc::transcript(), kInputError);
+    EXPECT_EQ(testing_support::transcript(), kInputError);
     EXPECT_EQ(stats.current.logins, 0);
   }
 }
@@ -87,7 +89,7 @@ TEST_F(ProgramEntry, MonthWithoutDataEnds) {
   for (const auto& c : cases) {
     log_fixture::reset_program();
     EXPECT_EQ(run({c.word}), 1) << c.word;
-    EXPECT_EQ(libc::transcript(), kNoData) << c.word;
+    EXPECT_EQ(testing_support::transcript(), kNoData) << c.word;
     EXPECT_EQ(stats.month, c.month) << c.word;
   }
 }
@@ -95,7 +97,7 @@ TEST_F(ProgramEntry, MonthWithoutDataEnds) {
 TEST_F(ProgramEntry, EmptyLogHasNoData) {
   put_log("");
   EXPECT_EQ(run({}), 1);
-  EXPECT_EQ(libc::transcript(), kNoData);
+  EXPECT_EQ(testing_support::transcript(), kNoData);
 }
 
 TEST_F(ProgramEntry, NoArgumentTakesTheMonthOfTheDate) {
@@ -108,7 +110,7 @@ TEST_F(ProgramEntry, NoArgumentTakesTheMonthOfTheDate) {
   EXPECT_EQ(stats.current.phone_fee, 50);
   EXPECT_EQ(stats.current.connect_charge, 260 + 20);
   EXPECT_EQ(stats.previous.phone_fee, 30);
-  EXPECT_EQ(libc::transcript(), "");
+  EXPECT_EQ(testing_support::transcript(), "");
 }
 
 TEST_F(ProgramEntry, ArgumentChoosesTheMonth) {

@@ -15,6 +15,7 @@
 #include "tests/app/screens_fixture.h"
 #include "tests/support/graphics_recorder.h"
 #include "textui/gbios.h"
+#include "tests/support/transcript.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST_F(MainMenu, KeyPromptBlinksUntilAKeyThenClearsTheScreen) {
   EXPECT_EQ(keys.waits(), 1);
   EXPECT_EQ(pc98::keyboard_waiting(), 0);
   EXPECT_EQ(window_stack_top(), window_stack_root());  // the box is gone
-  EXPECT_EQ(libc::transcript(), "\x1b[2J");
+  EXPECT_EQ(testing_support::transcript(), "\x1b[2J");
 }
 
 TEST_F(MainMenu, KeyPromptWithoutMemoryReturns1AtOnce) {
@@ -137,7 +138,7 @@ TEST_F(MainMenu, KeyPromptWithoutMemoryReturns1AtOnce) {
   EXPECT_EQ(wait_any_key(), 1);
   libc::set_malloc_failure_after(-1);
   EXPECT_EQ(keys.waits(), 0);
-  EXPECT_EQ(libc::transcript(), "");
+  EXPECT_EQ(testing_support::transcript(), "");
 }
 
 TEST_F(MainMenu, ShowsTheMenuOverTheFrameAndTheBanner) {
@@ -199,7 +200,7 @@ TEST_F(MainMenu, EscapeAndTheLastEntryEndTheRunInOrder) {
     EXPECT_EQ(window_stack_top(), window_stack_root()) << c.name;
     EXPECT_EQ(main_frame, nullptr) << c.name;
     EXPECT_EQ(text_screen(), text_before) << c.name;
-    EXPECT_EQ(libc::transcript(), "") << c.name;
+    EXPECT_EQ(testing_support::transcript(), "") << c.name;
     window_stack_reset();
   }
 }
@@ -245,7 +246,7 @@ TEST_F(MainMenu, ReportScreensGiveTheMenuBack) {
     EXPECT_EQ(text_after, text_before) << c.name;
     EXPECT_EQ(plane_after, plane_before) << c.name;
     EXPECT_GT(std::count(plane_before.begin(), plane_before.end(), banner_colour), 1000);
-    EXPECT_NE(libc::transcript(), "") << c.name;
+    EXPECT_NE(testing_support::transcript(), "") << c.name;
     window_stack_reset();
   }
 }
@@ -271,8 +272,8 @@ TEST_F(MainMenu, WithoutGraphicsMemoryTheScreensAreText) {
   EXPECT_FALSE(graphics_bios_started());
   EXPECT_EQ(graphics_vectors(), vectors_before);
   EXPECT_EQ(set_dots(), 0);
-  EXPECT_NE(libc::transcript().find("　平均通話料金は100円\n"), std::string::npos);
-  EXPECT_NE(libc::transcript().find("電話料金の上限は？"), std::string::npos);
+  EXPECT_NE(testing_support::transcript().find("　平均通話料金は100円\n"), std::string::npos);
+  EXPECT_NE(testing_support::transcript().find("電話料金の上限は？"), std::string::npos);
   EXPECT_EQ(window_stack_top(), window_stack_root());
 }
 

@@ -13,6 +13,7 @@
 #include "pc98/libc.h"
 #include "tests/app/screens_fixture.h"
 #include "textui/gbios.h"
+#include "tests/support/transcript.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST_F(MonthChange, RefusedEntriesAskAgainThenTheNewMonthRuns) {
   EXPECT_EQ(prompts_, 5);
   EXPECT_FALSE(graphics_bios_started());
   EXPECT_EQ(graphics_vectors(), vectors_before_);
-  EXPECT_EQ(libc::transcript(), "\x1b[2J");  // the screen cleared once, after the entry
+  EXPECT_EQ(testing_support::transcript(), "\x1b[2J");  // the screen cleared once, after the entry
 }
 
 TEST_F(MonthChange, JanuaryFollowsDecember) {
@@ -137,7 +138,7 @@ TEST_F(MonthChange, MonthWithoutDataStopsTheGraphicsBiosAndEnds) {
   type_chars("7");
   keys.type(key::kReturn);
   EXPECT_EQ(run_change(), 1);
-  EXPECT_EQ(libc::transcript(), std::string("\x1b[2J") + kNoData);
+  EXPECT_EQ(testing_support::transcript(), std::string("\x1b[2J") + kNoData);
   EXPECT_FALSE(graphics_bios_started());
   EXPECT_EQ(graphics_vectors(), vectors_before_);
 }

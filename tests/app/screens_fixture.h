@@ -15,6 +15,7 @@
 #include "tests/support/scripted_front_end.h"
 #include "textui/cells.h"
 #include "textui/window.h"
+#include "tests/support/transcript.h"
 
 namespace screens_testing {
 
@@ -82,6 +83,7 @@ class ScreensTest : public ::testing::Test {
   }
 
   testing_support::ScriptedFrontEnd keys;
+  testing_support::TranscriptCapture transcript_capture_;  // what the program printed
 };
 
 }  // namespace screens_testing

@@ -125,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t copies = repeat >= 0xC0 ? size_t{1} << (repeat & 7) : 1;
   for (size_t i = 0; i < copies; ++i) log_bytes += piece;
 
+  fuzz::transcript();  // attached before the reset
   pc98::machine_reset();
   call_log_reset();
   const auto path = fuzz::scratch_dir() / "TELFEE.TEL";
@@ -148,11 +149,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (expected.current.phone_fee == 0) {
     FUZZ_CHECK(status == 1, "a month without fee must end with status 1");
-    FUZZ_CHECK(pc98::libc::transcript() == "\x1b[31mその月のファイルはありません！\x1b[0m\n",
+    FUZZ_CHECK(fuzz::transcript().text() == "\x1b[31mその月のファイルはありません！\x1b[0m\n",
                "the no-data message");
   } else {
     FUZZ_CHECK(status == -1, "a month with fees ended the program");
-    FUZZ_CHECK(pc98::libc::transcript().empty(), "something was printed");
+    FUZZ_CHECK(fuzz::transcript().text().empty() && !fuzz::transcript().overflowed(),
+             "something was printed");
   }
   // Also after the no-data end: the first pass's figures, nothing else.
   FUZZ_CHECK(same(stats, expected), "statistics " + describe(stats) + " expected " + describe(expected));

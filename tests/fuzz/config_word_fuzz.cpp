@@ -75,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::write_file(root / "run" / "rukosa.cfg", cfg);
   fuzz::write_file(root / "HOST" / "rukosa.dat", "old\r\n");
 
+  fuzz::transcript();  // attached before the reset
   pc98::machine_reset();
   pc98::map_drive('C', root.string());
   pc98::map_drive('A', (root / "HOST").string());
@@ -113,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const pc98::ProgramEnd&) {
     FUZZ_CHECK(false, "the export ended the program");
   }
-  FUZZ_CHECK(pc98::libc::transcript().empty(), "something was printed");
+  FUZZ_CHECK(fuzz::transcript().text().empty() && !fuzz::transcript().overflowed(),
+             "something was printed");
   const auto after = files_under(root);
 
   for (const auto& [name, bytes] : after) {

@@ -1,6 +1,6 @@
 // Any byte stream through the console driver, in pieces of any size: the
-// cursor stays on the screen, only the text VRAM of the rows the console
-// uses is written, and the transcript is the stream as it came.
+// cursor stays on the screen and only the text VRAM of the rows the console
+// uses is written.
 //   input: mode byte (bit 0: 20-line screen, bit 1: function-key row shown),
 //          piece size (0: all at once), then the stream
 #include <string>
@@ -45,6 +45,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const long changed = fuzz::first_change_outside(before, vram);
   FUZZ_CHECK(changed < 0, "byte written outside the console's text VRAM at " + std::to_string(changed));
-  FUZZ_CHECK(pc98::console_transcript() == stream, "the transcript is not the stream");
   return 0;
 }

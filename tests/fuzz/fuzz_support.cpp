@@ -131,4 +131,23 @@ int32_t decimal(const std::string& text) {
   return static_cast<int32_t>(minus ? 0u - v : v);
 }
 
+void Transcript::transcript_write(const char* bytes, size_t n) {
+  if (text_.size() + n > kLimit) {
+    overflowed_ = true;
+    return;
+  }
+  text_.append(bytes, n);
+}
+
+void Transcript::transcript_restart() {
+  text_.clear();
+  overflowed_ = false;
+}
+
+const Transcript& transcript() {
+  static Transcript t;
+  if (pc98::libc::transcript_sink() != &t) pc98::libc::attach_transcript(&t);
+  return t;
+}
+
 }  // namespace fuzz

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "pc98/libc.h"
+
 // Every harness defines this; the drivers (fuzz_main.cpp) call it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -72,6 +74,24 @@ void fill_text_pattern();
 const std::filesystem::path& scratch_dir();
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 std::string read_file(const std::filesystem::path& path);
+
+// What the program wrote to handles 1 and 2 since the machine's last reset,
+// up to a bound (the harnesses' programs print a line or two); attached from
+// the first use to the end of the process.
+class Transcript : public pc98::libc::TranscriptSink {
+ public:
+  static constexpr size_t kLimit = 64 * 1024;
+  void transcript_write(const char* bytes, size_t n) override;
+  void transcript_restart() override;
+  const std::string& text() const { return text_; }
+  bool overflowed() const { return overflowed_; }
+
+ private:
+  std::string text_;
+  bool overflowed_ = false;
+};
+// The process's transcript, attached: call it before the machine's reset.
+const Transcript& transcript();
 
 // Decimal conversion as the program's files are read: blanks and tabs
 // skipped, one sign, digits to the first other byte; 32-bit wrap.

@@ -59,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file = in.rest();
   fuzz::write_file(dir / "rukosa.dat", file);
 
+  fuzz::transcript();  // attached before the reset
   pc98::machine_reset();
   stats = MonthlyStats{};
   stats.month = month;
@@ -114,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::memcmp(stats.prev_daily_charge, expected.prev_daily_charge, sizeof stats.daily_fee) == 0;
   FUZZ_CHECK(days_kept, "a per-day array changed");
   FUZZ_CHECK(fuzz::read_file(dir / "rukosa.dat") == file, "the summary file was written");
-  FUZZ_CHECK(pc98::libc::transcript().empty(), "something was printed");
+  FUZZ_CHECK(fuzz::transcript().text().empty() && !fuzz::transcript().overflowed(),
+             "something was printed");
   return 0;
 }

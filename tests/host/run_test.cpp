@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -78,6 +79,17 @@ int writes_console(int, char**) {
   libc::printf("\x1b[31mその月のファイルはありません！\x1b[0m\n");
   libc::fputs("E\n", libc::err());
   return 1;
+}
+
+// What the transcript file held while the program still ran.
+std::string g_transcript_path;
+std::string g_transcript_during_run;
+int writes_then_looks_at_its_transcript(int, char**) {
+  libc::printf("first\n");
+  libc::fputs("second", libc::err());
+  g_transcript_during_run = file_contents(g_transcript_path);
+  libc::printf("!");
+  throw std::runtime_error("ended part-way");
 }
 
 class HostRun : public ::testing::Test {
@@ -196,6 +208,33 @@ TEST_F(HostRun, TranscriptHoldsTheProgramsBytesAndTheHostGetsUtf8) {
   EXPECT_EQ(contents(out_),
             reinterpret_cast<const char*>(u8"\x1b[31mその月のファイルはありません！\x1b[0m\n"));
   EXPECT_EQ(contents(err_), "E\n");
+}
+
+TEST_F(HostRun, TranscriptIsStreamedSoARunEndedPartWayLeavesItsBytes) {
+  g_transcript_path = dir_ + "/t.bin";
+  std::ofstream(g_transcript_path) << "an older transcript, longer than the new one";
+  EXPECT_EQ(run({"--display=headless", "--transcript=" + g_transcript_path},
+                writes_then_looks_at_its_transcript),
+            3);
+  EXPECT_EQ(g_transcript_during_run, "first\nsecond");
+  EXPECT_EQ(file_contents(g_transcript_path), "first\nsecond!");
+  EXPECT_EQ(libc::transcript_sink(), nullptr);  // detached at the end
+}
+
+TEST_F(HostRun, TranscriptOnlyIntoARegularFileAndNotThroughALink) {
+  const std::string target = dir_ + "/target";
+  std::ofstream(target) << "kept";
+  std::filesystem::create_symlink(target, dir_ + "/link");
+  std::filesystem::create_directory(dir_ + "/dir");
+  ASSERT_EQ(::mkfifo((dir_ + "/fifo").c_str(), 0600), 0);  // nobody reads it: must not hang
+  for (const std::string& path :
+       {dir_ + "/link", dir_ + "/dir", dir_ + "/fifo", dir_ + "/no/such/t.bin"}) {
+    std::rewind(err_);
+    EXPECT_EQ(run({"--display=headless", "--transcript=" + path}, writes_console), 1) << path;
+    EXPECT_NE(contents(err_).find("cannot write " + path), std::string::npos) << path;
+  }
+  EXPECT_EQ(file_contents(target), "kept");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/link"));
 }
 
 }  // namespace

@@ -335,14 +335,4 @@ TEST_F(ConsoleTest, EraseInLineAndDisplay) {
   EXPECT_EQ(pc98::console_row(), 1);
 }
 
-TEST_F(ConsoleTest, TranscriptKeepsTheRawBytes) {
-  const std::string bytes = "\x1b[31mあ\r\n\x82";
-  put(bytes);
-  EXPECT_EQ(pc98::console_transcript(), bytes);
-  pc98::console_clear_transcript();
-  EXPECT_EQ(pc98::console_transcript(), "");
-  pc98::machine_reset();
-  EXPECT_EQ(pc98::console_transcript(), "");
-}
-
 }  // namespace

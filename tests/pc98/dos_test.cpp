@@ -8,16 +8,19 @@
 #include <vector>
 
 #include "pc98/bios.h"
+#include "pc98/console.h"
 #include "pc98/cpu.h"
 #include "pc98/libc.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/transcript.h"
 
 namespace {
 
 class DosTest : public ::testing::Test {
  protected:
+  testing_support::TranscriptCapture transcript_capture_;  // what the program printed
   void SetUp() override { pc98::machine_reset(); }
   void TearDown() override { pc98::machine_reset(); }
 };
@@ -113,10 +116,27 @@ TEST_F(DosTest, EchoReachesTheFrontEndButNotTheTranscript) {
   pc98::keyboard_push(pc98::key_code_for_char('k'));
   EXPECT_EQ(dos_input(0x01), 'k');
   EXPECT_EQ(fe.output(), "k");
-  EXPECT_EQ(pc98::libc::transcript(), "");
+  EXPECT_EQ(testing_support::transcript(), "");
   pc98::keyboard_push(pc98::key_code_for_char('m'));
   EXPECT_EQ(dos_input(0x07), 'm');
   EXPECT_EQ(fe.output(), "k");  // no echo
+}
+
+TEST_F(DosTest, WrittenBytesReachTheTranscriptAsTheyCame) {
+  // An escape sequence, a Shift-JIS pair, CR LF and a lone lead byte.
+  const std::string bytes = "\x1b[31m\x82\xa0\r\n\x82";
+  for (size_t i = 0; i < bytes.size(); ++i)
+    pc98::pokeb(0x2000, static_cast<uint16_t>(i), static_cast<uint8_t>(bytes[i]));
+  pc98::Regs r;
+  r.ax = 0x4000;
+  r.bx = 1;
+  r.cx = static_cast<uint16_t>(bytes.size());
+  r.ds = 0x2000;
+  r.dx = 0;
+  pc98::int86(0x21, r);
+  EXPECT_EQ(testing_support::transcript(), bytes);
+  EXPECT_EQ(pc98::console_row(), 1);  // and the console took them
+  EXPECT_EQ(pc98::peekb(pc98::kTextAttrSeg, 0), 0x41);  // red
 }
 
 TEST_F(DosTest, DirectConsoleInputDoesNotWait) {
@@ -168,7 +188,7 @@ TEST_F(DosTest, ConsoleOutputFunctions) {
   EXPECT_FALSE(r.carry);
   EXPECT_EQ(r.ax, 4);
 
-  EXPECT_EQ(pc98::libc::transcript(), "a\nbcdede$f");
+  EXPECT_EQ(testing_support::transcript(), "a\nbcdede$f");
   EXPECT_EQ(fe.output(), "a\nbcdede$f");
 
   r.ax = 0x4000;
@@ -176,7 +196,7 @@ TEST_F(DosTest, ConsoleOutputFunctions) {
   r.cx = 1;
   pc98::int86(0x21, r);
   EXPECT_TRUE(r.carry);
-  EXPECT_EQ(pc98::libc::transcript(), "a\nbcdede$f");
+  EXPECT_EQ(testing_support::transcript(), "a\nbcdede$f");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "pc98/memory.h"
 #include "pc98/machine.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/transcript.h"
 
 namespace fs = std::filesystem;
 namespace libc = pc98::libc;
@@ -25,6 +26,7 @@ namespace {
 
 class LibcTest : public ::testing::Test {
  protected:
+  testing_support::TranscriptCapture transcript_capture_;  // what the program printed
   void SetUp() override {
     pc98::machine_reset();
     char tmpl[] = "/tmp/crt_test_XXXXXX";
@@ -309,7 +311,7 @@ TEST_F(LibcTest, ConsoleTranscriptKeepsOrderAcrossOutAndErr) {
   libc::fprintf(libc::err(), "%s\n", "two");
   libc::fwrite("3\n", 1, 2, libc::out());
   const std::string want = "one 1\n\x1b[2Jxtwo\n3\n";
-  EXPECT_EQ(libc::transcript(), want);
+  EXPECT_EQ(testing_support::transcript(), want);
   EXPECT_EQ(fe.output(), want);
   EXPECT_EQ(libc::ftell(libc::out()), -1);
   EXPECT_EQ(libc::fgetc(libc::out()), EOF);
@@ -323,13 +325,13 @@ TEST_F(LibcTest, ConsoleDeviceGetsCrLfLineEnds) {
   EXPECT_EQ(pc98::console_column(), 2);
   EXPECT_EQ(pc98::peekw(pc98::kTextCodeSeg, 160), 'c');
   EXPECT_EQ(pc98::peekw(pc98::kTextCodeSeg, 162), 'd');
-  EXPECT_EQ(libc::transcript(), "ab\ncd");
+  EXPECT_EQ(testing_support::transcript(), "ab\ncd");
 }
 
 TEST_F(LibcTest, FormattedOutputHasNoLengthLimit) {
   const std::string long_text(10000, 'k');
   EXPECT_EQ(libc::printf("<%s>", long_text.c_str()), 10002);
-  EXPECT_EQ(libc::transcript(), "<" + long_text + ">");
+  EXPECT_EQ(testing_support::transcript(), "<" + long_text + ">");
 }
 
 TEST_F(LibcTest, ResetClearsTranscriptAndClosesFiles) {
@@ -338,8 +340,22 @@ TEST_F(LibcTest, ResetClearsTranscriptAndClosesFiles) {
   ASSERT_NE(f, nullptr);
   libc::fputs("kept\n", f);
   libc::libc_reset();
-  EXPECT_EQ(libc::transcript(), "");
+  EXPECT_EQ(testing_support::transcript(), "");
   EXPECT_EQ(read_host("R.TXT"), "kept\r\n");  // flushed when closed
+}
+
+TEST_F(LibcTest, TranscriptGoesOnlyToTheSinkAttachedWhenWritten) {
+  libc::printf("a");
+  {
+    testing_support::TranscriptCapture second;  // takes over
+    libc::printf("b");
+    EXPECT_EQ(second.text(), "b");
+  }
+  libc::printf("c");  // nobody is attached: it goes nowhere
+  EXPECT_EQ(transcript_capture_.text(), "a");
+  libc::attach_transcript(&transcript_capture_);
+  libc::fputs("d\n", libc::err());
+  EXPECT_EQ(transcript_capture_.text(), "ad\n");
 }
 
 TEST_F(LibcTest, RandFollowsTheClassicGenerator) {
@@ -435,7 +451,7 @@ TEST_F(LibcTest, AssertionWritesItsTextAndEndsAbnormally) {
     EXPECT_EQ(end.status, 3);
     EXPECT_TRUE(end.abnormal);
   }
-  EXPECT_EQ(libc::transcript(), "before\nAssertion failed: flag == 0, file X, line 1\n");
+  EXPECT_EQ(testing_support::transcript(), "before\nAssertion failed: flag == 0, file X, line 1\n");
 }
 
 TEST_F(LibcTest, NullStreamsAreRefused) {
@@ -454,7 +470,7 @@ TEST_F(LibcTest, NullStreamsAreRefused) {
   EXPECT_EQ(libc::fclose(f), EOF);
   EXPECT_EQ(libc::fclose(libc::out()), 0);
   libc::printf("still open");
-  EXPECT_EQ(libc::transcript(), "still open");
+  EXPECT_EQ(testing_support::transcript(), "still open");
 }
 
 }  // namespace

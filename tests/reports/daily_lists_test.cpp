@@ -9,11 +9,13 @@
 #include "app/stats.h"
 #include "pc98/libc.h"
 #include "pc98/machine.h"
+#include "tests/support/transcript.h"
 
 namespace {
 
 class DailyLists : public ::testing::Test {
  protected:
+  testing_support::TranscriptCapture transcript_capture_;  // what the program printed
   void SetUp() override {
     pc98::machine_reset();
     stats = MonthlyStats{};
@@ -45,7 +47,7 @@ TEST_F(DailyLists, Fees) {
       "21日の料金は   0円  22日の料金は   0円  23日の料金は   0円  24日の料金は   0円\n\n"
       "25日の料金は   0円  26日の料金は   0円  27日の料金は   0円  28日の料金は9999円\n\n"
       "29日の料金は12345円  30日の料金は   0円  31日の料金は   7円\n\n";
-  const std::string& printed = pc98::libc::transcript();
+  const std::string& printed = testing_support::transcript();
   EXPECT_EQ(printed, expected);
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 21);
 }
@@ -71,7 +73,7 @@ TEST_F(DailyLists, Charges) {
       "21日の課金は   0円  22日の課金は   0円  23日の課金は   0円  24日の課金は   0円\n\n"
       "25日の課金は   0円  26日の課金は   0円  27日の課金は   0円  28日の課金は   0円\n\n"
       "29日の課金は   0円  30日の課金は  40円  31日の課金は   0円\n\n";
-  const std::string& printed = pc98::libc::transcript();
+  const std::string& printed = testing_support::transcript();
   EXPECT_EQ(printed, expected);
   // A four-day line of four-digit amounts is 78 columns: one byte a column.
   const size_t start = printed.find(" 5日");

@@ -13,6 +13,7 @@
 #include "tests/app/screens_fixture.h"
 #include "tests/support/graphics_recorder.h"
 #include "textui/gbios.h"
+#include "tests/support/transcript.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ TEST_F(Graphs, ScaleKey) {
       // The prompt and the echoed key, where the console stood.
       const std::string prompt = c.fee ? "電話料金の上限は？1-5(1:600 2:1200 3:1800 4:2400 5:3000)"
                                        : "課金の上限は？1-5(1:600 2:1200 3:1800 4:2400 5:3000)";
-      EXPECT_EQ(libc::transcript(), prompt) << what;
+      EXPECT_EQ(testing_support::transcript(), prompt) << what;
       EXPECT_EQ(read_cell_code(0, static_cast<int>(prompt.size())), c.key) << what;
       for (int i = 0; i < 6; ++i) drawn_labels.push_back(label_box(10, 32 + 50 * i));
       drawn_labels.push_back(label_box(10, 332));
@@ -271,7 +272,7 @@ TEST_F(Graphs, LinesInTheirOrder) {
   ASSERT_NE(main_frame, nullptr);
   EXPECT_EQ(pc98::graphics_dot(300, 190), 0);  // no grid line left
   EXPECT_GT(dots_of(banner_colour, 400, 300, 559, 363), 500);
-  EXPECT_EQ(libc::transcript().substr(libc::transcript().size() - 4), "\x1b[2J");
+  EXPECT_EQ(testing_support::transcript().substr(testing_support::transcript().size() - 4), "\x1b[2J");
 }
 
 }  // namespace

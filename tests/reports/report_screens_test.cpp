@@ -12,6 +12,7 @@
 #include "reports/summary_report.h"
 #include "tests/app/screens_fixture.h"
 #include "textui/gbios.h"
+#include "tests/support/transcript.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(ReportScreens, PrintOverAClearedScreenAndGiveTheMenuScreenBack) {
       EXPECT_EQ(set_dots(), 0) << c.name;          // no banner behind the text
       EXPECT_EQ(main_frame, nullptr) << c.name;    // no frame around it
       EXPECT_NE(read_cell_attr(0, 0) & kAttrReverse, kAttrReverse) << c.name;
-      const std::string& t = libc::transcript();
+      const std::string& t = testing_support::transcript();
       EXPECT_EQ(t.rfind(c.first_text, 0), 0u) << c.name << t;
       EXPECT_NE(t.find(c.some_text), std::string::npos) << c.name;
       EXPECT_EQ(t.find("\x1b[2J"), std::string::npos) << c.name;
@@ -63,7 +64,7 @@ TEST_F(ReportScreens, PrintOverAClearedScreenAndGiveTheMenuScreenBack) {
     EXPECT_TRUE(looked) << c.name;
 
     // Text screen cleared, frame reopened, banner drawn again.
-    const std::string& t = libc::transcript();
+    const std::string& t = testing_support::transcript();
     EXPECT_EQ(t.substr(t.size() - 4), "\x1b[2J") << c.name;
     ASSERT_NE(main_frame, nullptr) << c.name;
     EXPECT_EQ(read_cell_code(0, 2), 'R') << c.name;

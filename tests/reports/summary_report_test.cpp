@@ -11,11 +11,13 @@
 #include "app/stats.h"
 #include "pc98/libc.h"
 #include "pc98/machine.h"
+#include "tests/support/transcript.h"
 
 namespace {
 
 class SummaryReport : public ::testing::Test {
  protected:
+  testing_support::TranscriptCapture transcript_capture_;  // what the program printed
   void SetUp() override {
     pc98::machine_reset();
     stats = MonthlyStats{};
@@ -50,7 +52,7 @@ TEST_F(SummaryReport, DifferenceSign) {
   for (const auto& [difference, sign] : cases) {
     pc98::machine_reset();
     print_difference_sign(difference);
-    EXPECT_EQ(pc98::libc::transcript(), sign) << difference;
+    EXPECT_EQ(testing_support::transcript(), sign) << difference;
   }
 }
 
@@ -96,7 +98,7 @@ TEST_F(SummaryReport, WithTheMonthBefore) {
       "　早朝ログイン回数は5回、全体の41%\n"
       "\x1b[36m　先月比早朝ログイン回数　+3回（先月2回）"
       "\x1b[33m＼(^_^)／やったー！(15回)\n\x1b[0m";
-  const std::string& printed = pc98::libc::transcript();
+  const std::string& printed = testing_support::transcript();
   EXPECT_EQ(printed, expected);
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 25);
   // The report changes nothing in the statistics.
@@ -127,7 +129,7 @@ TEST_F(SummaryReport, WithoutTheMonthBefore) {
       "\n　ログイン回数0回\n"
       "　平均回数は1回\n"
       "　早朝ログイン回数は0回、全体の0%\n";  // no logins: the share is 0
-  EXPECT_EQ(pc98::libc::transcript(), expected);
+  EXPECT_EQ(testing_support::transcript(), expected);
 }
 
 TEST_F(SummaryReport, EarlyShareTruncatesAndZeroDifferenceHasNoSign) {
@@ -136,7 +138,7 @@ TEST_F(SummaryReport, EarlyShareTruncatesAndZeroDifferenceHasNoSign) {
   stats.current = {100, 10, 200, 3, 2};
   stats.previous = {100, 10, 200, 3, 2};
   print_summary_body();
-  const std::string& printed = pc98::libc::transcript();
+  const std::string& printed = testing_support::transcript();
   EXPECT_NE(printed.find("　早朝ログイン回数は2回、全体の66%\n"
                          "\x1b[36m　先月比早朝ログイン回数　0回（先月2回）\x1b["),
             std::string::npos);

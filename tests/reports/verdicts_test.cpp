@@ -9,11 +9,13 @@
 #include "app/stats.h"
 #include "pc98/libc.h"
 #include "pc98/machine.h"
+#include "tests/support/transcript.h"
 
 namespace {
 
 class Verdicts : public ::testing::Test {
  protected:
+  testing_support::TranscriptCapture transcript_capture_;  // what the program printed
   void SetUp() override {
     pc98::machine_reset();
     stats = MonthlyStats{};
@@ -75,7 +77,7 @@ TEST_F(Verdicts, PaceMessageByPercentage) {
   for (const Case& c : cases) {
     pc98::machine_reset();
     print_pace_verdict(c.projection, c.previous);
-    EXPECT_EQ(pc98::libc::transcript(), pace_text(c.row, c.pace, c.projection))
+    EXPECT_EQ(testing_support::transcript(), pace_text(c.row, c.pace, c.projection))
         << c.projection << " against " << c.previous;
   }
 }
@@ -116,7 +118,7 @@ TEST_F(Verdicts, EarlyLoginMessageByRatio) {
     pc98::machine_reset();
     set_day_count(c.day);
     print_early_login_verdict(c.early, c.previous);
-    EXPECT_EQ(pc98::libc::transcript(), early_text(c.row, c.expected))
+    EXPECT_EQ(testing_support::transcript(), early_text(c.row, c.expected))
         << "day " << c.day << ", " << c.early << " against " << c.previous;
   }
 }
@@ -125,7 +127,7 @@ TEST_F(Verdicts, HugeCountsNeverDivideByZero) {
   // 42949673 x 100 wraps to 4, so the base is 0; the verdict still prints.
   set_day_count(0);
   print_early_login_verdict(31, 42949673);
-  EXPECT_FALSE(pc98::libc::transcript().empty());
+  EXPECT_FALSE(testing_support::transcript().empty());
 }
 
 }  // namespace

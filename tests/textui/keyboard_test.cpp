@@ -5,6 +5,7 @@
 #include "pc98/cpu.h"
 #include "pc98/libc.h"
 #include "pc98/memory.h"
+#include "tests/support/transcript.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_F(KeyboardTest, CursorOnAndOff) {
 
 TEST_F(KeyboardTest, ConsoleClearWritesTheEraseSequence) {
   console_clear(2);
-  EXPECT_EQ(pc98::libc::transcript(), "\x1b[2J");
+  EXPECT_EQ(testing_support::transcript(), "\x1b[2J");
 }
 
 TEST_F(KeyboardTest, EditKeysThroughDos) {

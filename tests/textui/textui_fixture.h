@@ -14,6 +14,7 @@
 #include "textui/keyboard.h"
 #include "textui/line_entry.h"
 #include "textui/window.h"
+#include "tests/support/transcript.h"
 
 class TextUiTest : public ::testing::Test {
  protected:
@@ -64,4 +65,5 @@ class TextUiTest : public ::testing::Test {
   static int cursor_col() { return pc98::text_cursor().column(); }
 
   testing_support::ScriptedFrontEnd keys;
+  testing_support::TranscriptCapture transcript_capture_;  // what the program printed
 };
