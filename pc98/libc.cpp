@@ -19,6 +19,7 @@
 
 #include "pc98/dos.h"
 #include "pc98/dos_path.h"
+#include "pc98/host_file.h"
 #include "pc98/machine.h"
 
 namespace pc98::libc {
@@ -41,10 +42,11 @@ struct Stream : FILE {
   bool can_write = false;
   bool append = false;
   std::vector<char> cache;
-  dev_t dev = 0;           // the host file, to notice it being truncated
+  dev_t dev = 0;           // the host file, to follow it being replaced
   ino_t ino = 0;
   std::string pending;     // bytes written but not yet on the host file
   int64_t pending_off = 0; // file offset of pending[0]
+  host_file::Replacement replacement;  // "w": the new file that replaces the old when closed
 };
 
 Stream* impl(FILE* f) { return static_cast<Stream*>(f); }
@@ -58,6 +60,8 @@ struct Runtime {
   std::optional<LocalTime> fixed_clock;
   uint32_t seed = 1;
   int malloc_left = -1;  // successful allocations left; -1 unlimited
+  std::vector<FailedRead> failed_reads;
+  bool opened_for_reading = false;
 };
 
 Runtime& rt() {
@@ -258,6 +262,13 @@ int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
   return era * 146097 + doe - 719468;
 }
 
+void note_failed_read(const char* dos_path, const std::string& host_path,
+                      const host_file::Failure& why) {
+  for (const FailedRead& r : rt().failed_reads)
+    if (r.dos_path == dos_path && r.host_path == host_path) return;
+  rt().failed_reads.push_back(FailedRead{dos_path, host_path, why.exists, why.reason});
+}
+
 }  // namespace
 
 void record_console_output(int handle, const char* bytes, size_t n) {
@@ -274,27 +285,26 @@ FILE* fopen(const char* dos_path, const char* mode) {
   const std::optional<OpenMode> m = parse_mode(mode);
   if (!m) return nullptr;
   const std::optional<std::string> host = resolve_dos_path(dos_path);
-  if (!host) return nullptr;
-  int flags = O_CLOEXEC;
-  flags |= m->read && m->write ? O_RDWR : (m->write ? O_WRONLY : O_RDONLY);
-  if (m->create) flags |= O_CREAT;
-  if (m->truncate) flags |= O_TRUNC;
-  const int fd = ::open(host->c_str(), flags, 0666);
-  if (fd < 0) return nullptr;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
+  if (!host) {
+    if (m->read && !m->write) note_failed_read(dos_path, "", host_file::Failure{});
     return nullptr;
   }
+  auto f = std::make_unique<Stream>();
+  host_file::Failure why;
   if (m->truncate) {
-    // Other streams on this file hold bytes it no longer has: they read it
-    // afresh.
-    for (auto& other : rt().files) {
-      if (other->dev == st.st_dev && other->ino == st.st_ino) other->window_len = 0;
+    // A new file replaces the old one whole when it is closed.
+    if (!host_file::begin(*host, m->read, f->replacement, why)) return nullptr;
+    f->handle = f->replacement.fd;
+  } else {
+    f->handle = host_file::open_existing(*host, m->write, m->create, why);
+    if (f->handle < 0) {
+      if (m->read && !m->write) note_failed_read(dos_path, *host, why);
+      return nullptr;
     }
   }
-  auto f = std::make_unique<Stream>();
-  f->handle = fd;
+  struct stat st {};
+  ::fstat(f->handle, &st);
+  if (m->read && !m->write) rt().opened_for_reading = true;
   f->seekable = true;
   f->text = m->text;
   f->can_read = m->read;
@@ -308,6 +318,47 @@ FILE* fopen(const char* dos_path, const char* mode) {
   return raw;
 }
 
+namespace {
+
+// The file a replacement was written to now stands under its name: the
+// run's other streams on the file it replaced read the new one, as they
+// would on DOS, where it is the same file cut and written again.
+void follow_replacement(Stream* writer, dev_t old_dev, ino_t old_ino) {
+  for (auto& other : rt().files) {
+    Stream* s = other.get();
+    if (s == writer || s->dev != old_dev || s->ino != old_ino) continue;
+    if (!s->pending.empty()) flush_pending(s);
+    host_file::Failure why;
+    const int fd = host_file::open_existing(writer->replacement.path, s->can_write, false, why);
+    if (fd < 0) continue;
+    struct stat st {};
+    ::fstat(fd, &st);
+    ::close(s->handle);
+    s->handle = fd;
+    s->dev = st.st_dev;
+    s->ino = st.st_ino;
+    s->window_len = 0;
+  }
+}
+
+// Closes the stream's host file: a replacement is finished (synced and
+// renamed over its name) when everything was written, else abandoned.
+bool close_host_file(Stream* f) {
+  if (!f->pending.empty()) flush_pending(f);
+  if (f->replacement.fd < 0) return ::close(f->handle) == 0 && !f->error;
+  if (f->error) {
+    host_file::abandon(f->replacement);
+    return false;
+  }
+  struct stat old {};
+  const bool had_old = ::stat(f->replacement.path.c_str(), &old) == 0;
+  if (!host_file::finish(f->replacement)) return false;
+  if (had_old) follow_replacement(f, old.st_dev, old.st_ino);
+  return true;
+}
+
+}  // namespace
+
 int fclose(FILE* stream) {
   if (stream == nullptr) return EOF;
   if (stream == out() || stream == err()) return 0;  // the console stays open for the run
@@ -316,12 +367,9 @@ int fclose(FILE* stream) {
   auto it = std::find_if(files.begin(), files.end(),
                          [stream](const std::unique_ptr<Stream>& p) { return p.get() == stream; });
   if (it == files.end()) return EOF;
-  Stream* f = it->get();
-  if (!f->pending.empty()) flush_pending(f);
-  const bool failed = f->error;
-  const bool close_failed = ::close(f->handle) != 0;
+  const bool ok = close_host_file(it->get());
   files.erase(it);
-  return failed || close_failed ? EOF : 0;
+  return ok ? 0 : EOF;
 }
 
 namespace detail {
@@ -488,14 +536,14 @@ int rename(const char* from, const char* to) {
   const std::optional<std::string> a = resolve_dos_path(from);
   const std::optional<std::string> b = resolve_dos_path(to);
   if (!a || !b) return -1;
-  return ::rename(a->c_str(), b->c_str()) == 0 ? 0 : -1;
+  return host_file::rename_file(*a, *b) ? 0 : -1;
 }
 
 int remove(const char* dos_path) {
   if (dos_path == nullptr) return -1;
   const std::optional<std::string> p = resolve_dos_path(dos_path);
   if (!p) return -1;
-  return ::unlink(p->c_str()) == 0 ? 0 : -1;
+  return host_file::remove_file(*p) ? 0 : -1;
 }
 
 const char* getenv(const char* name) { return name == nullptr ? nullptr : std::getenv(name); }
@@ -544,28 +592,46 @@ void set_malloc_failure_after(int successful_calls) {
   rt().malloc_left = successful_calls < 0 ? -1 : successful_calls;
 }
 
+void close_all_files() {
+  Runtime& r = rt();
+  while (!r.files.empty()) fclose(r.files.back().get());
+  host_file::release_all();
+}
+
 void exit(int status) {
-  fflush(nullptr);
+  close_all_files();
   throw ProgramEnd{status, false};
 }
 
 void assertion_failed(const char* text) {
   fputs(text, err());
+  // An abnormal end: a file still being written never takes its name.
+  for (auto& f : rt().files) {
+    if (f->replacement.fd >= 0) f->error = true;
+  }
+  close_all_files();
   throw ProgramEnd{3, true};
 }
 
 void attach_transcript(TranscriptSink* sink) { g_transcript = sink; }
 TranscriptSink* transcript_sink() { return g_transcript; }
 
+const std::vector<FailedRead>& failed_reads() { return rt().failed_reads; }
+bool opened_a_file_for_reading() { return rt().opened_for_reading; }
+
+void discard_unfinished_files() { host_file::discard_unfinished(); }
+
 void libc_reset() {
   Runtime& r = rt();
-  while (!r.files.empty()) fclose(r.files.back().get());
+  close_all_files();
   r.out.error = r.out.eof = false;
   r.err.error = r.err.eof = false;
   if (g_transcript != nullptr) g_transcript->transcript_restart();
   r.fixed_clock.reset();
   r.seed = 1;
   r.malloc_left = -1;
+  r.failed_reads.clear();
+  r.opened_for_reading = false;
 }
 
 }  // namespace pc98::libc

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace pc98::libc {
 
@@ -36,7 +37,10 @@ FILE* out();   // standard output, DOS handle 1: the console
 FILE* err();   // standard error, DOS handle 2: the console
 
 // Files open DOS paths (see pc98/dos_path.h). Text-mode streams write "\n"
-// as CR LF and drop CR when reading.
+// as CR LF and drop CR when reading. Only regular files open; a FIFO, a
+// device or a directory is no file (see pc98/host_file.h). "w" and "w+"
+// write a new file that replaces the old one whole when it is closed; the
+// run's other streams on the old file then read the new one.
 FILE* fopen(const char* dos_path, const char* mode);
 int fclose(FILE* stream);
 long ftell(FILE* stream);
@@ -111,11 +115,27 @@ void* malloc(size_t bytes);
 void free(void* block);
 void set_malloc_failure_after(int successful_calls);  // -1: never fail
 
-// End the run: flush the streams, then unwind to the host with the status.
+// Every stream closed, as DOS closes a program's files when it ends: files
+// written take their names.
+void close_all_files();
+// End the run: close the streams, then unwind to the host with the status.
 [[noreturn]] void exit(int status);
 // A failed assertion: the text to standard error, then an abnormal end
-// (status 3).
+// (status 3); a file still being written is removed, never half-named.
 [[noreturn]] void assertion_failed(const char* text);
+// From a signal handler: the files still being written are removed.
+void discard_unfinished_files();
+
+// What the runtime could not open for reading, kept for the host to tell a
+// person (the program is only told that there is no such file).
+struct FailedRead {
+  std::string dos_path;   // as the program gave it (Shift-JIS)
+  std::string host_path;  // empty when the DOS path names no host path
+  bool exists = false;    // something is there, but it was refused
+  std::string reason;
+};
+const std::vector<FailedRead>& failed_reads();
+bool opened_a_file_for_reading();
 
 // The transcript: every byte written to handles 1 and 2, in order, as
 // formatted (line ends are single 0Ah bytes). The runtime keeps none of it:

@@ -3,7 +3,10 @@
 #include "app/summary_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -167,11 +170,28 @@ TEST_F(SummaryExport, LongestPrefixThatFitsTheLineBuffer) {
 TEST_F(SummaryExport, AFailedWriteKeepsTheOldFile) {
   write_bytes(dir_ / "rukosa.cfg", "A:\\HOST\\\r\n");
   write_bytes(dir_ / "HOST" / "rukosa.dat", "2\told summary\r\n");
-  // The new summary is written beside the old one under rukosa.$$$; here
-  // that name leads to a device that is always full.
+  // Files may grow to 40 bytes only: the summary's write fails half-way.
+  struct rlimit old_limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old_limit;
+  small.rlim_cur = 40;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  export_summary();
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(read_bytes(dir_ / "HOST" / "rukosa.dat"), "2\told summary\r\n");
+  EXPECT_EQ(names_in(dir_ / "HOST"), std::vector<std::string>{"rukosa.dat"});
+}
+
+TEST_F(SummaryExport, APlantedTemporaryNameIsNeitherWrittenThroughNorTheSummary) {
+  write_bytes(dir_ / "rukosa.cfg", "A:\\HOST\\\r\n");
+  write_bytes(dir_ / "HOST" / "rukosa.dat", "2\told summary\r\n");
+  // Once a link to a device that is always full made the write fail; the
+  // name is now only replaced, and the device never opened.
   fs::create_symlink("/dev/full", dir_ / "HOST" / "rukosa.$$$");
   export_summary();
-  EXPECT_EQ(read_bytes(dir_ / "HOST" / "rukosa.dat"), "2\told summary\r\n");
+  EXPECT_EQ(read_bytes(dir_ / "HOST" / "rukosa.dat"), expected_file());
   EXPECT_EQ(names_in(dir_ / "HOST"), std::vector<std::string>{"rukosa.dat"});
 }
 

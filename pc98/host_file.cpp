@@ -1,0 +1,320 @@
+// Regular files only, opened without blocking; whole-file replacement through
+// a unique exclusive file, fsync and rename; the directory lock of writers.
+#include "pc98/host_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace pc98::host_file {
+namespace {
+
+// How long a writer waits for another to finish with the directory before
+// it gives up (and the file cannot be created). Writers hold it for the few
+// milliseconds of a write, sync and rename.
+constexpr auto kLockWait = std::chrono::seconds(20);
+constexpr auto kLockPoll = std::chrono::milliseconds(2);
+
+std::string directory_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a plain file";
+}
+
+void fail(Failure& why, int error) {
+  why.exists = error != ENOENT && error != ENOTDIR;
+  why.reason = std::strerror(error);
+}
+
+// The names of new files not yet finished, where a signal handler can read
+// them without allocating.
+constexpr int kSlots = 16;
+constexpr size_t kSlotPath = 4096;
+char g_slot_path[kSlots][kSlotPath];
+std::atomic<bool> g_slot_used[kSlots];
+
+int take_slot(const std::string& path) {
+  if (path.size() >= kSlotPath) return -1;
+  for (int i = 0; i < kSlots; ++i) {
+    if (g_slot_used[i].load()) continue;
+    std::memcpy(g_slot_path[i], path.c_str(), path.size() + 1);
+    g_slot_used[i].store(true);
+    return i;
+  }
+  return -1;
+}
+
+void free_slot(int& slot) {
+  if (slot >= 0) g_slot_used[slot].store(false);
+  slot = -1;
+}
+
+// The directory locks this process holds: one descriptor a directory,
+// shared by its writers in this run.
+struct DirLock {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  int fd = -1;
+  int users = 0;
+};
+std::vector<DirLock> g_locks;
+
+// A file this run wrote whose directory stays locked until it is renamed or
+// removed.
+struct Written {
+  std::string path;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  int lock = -1;
+};
+std::vector<Written> g_written;
+
+// Takes the lock of dir (waiting a while for another process to give it
+// back); its index in g_locks, or -1 when the directory cannot be opened to
+// be locked (the file is then written without it) or the wait ran out (-2).
+int lock_directory(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  for (size_t i = 0; i < g_locks.size(); ++i) {
+    DirLock& l = g_locks[i];
+    if (l.users > 0 && l.dev == st.st_dev && l.ino == st.st_ino) {
+      ::close(fd);
+      ++l.users;
+      return static_cast<int>(i);
+    }
+  }
+  const auto give_up = std::chrono::steady_clock::now() + kLockWait;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) break;  // a file system without locks
+    if (std::chrono::steady_clock::now() >= give_up) {
+      ::close(fd);
+      return -2;
+    }
+    std::this_thread::sleep_for(kLockPoll);
+  }
+  for (size_t i = 0; i < g_locks.size(); ++i) {
+    if (g_locks[i].users == 0) {
+      g_locks[i] = DirLock{st.st_dev, st.st_ino, fd, 1};
+      return static_cast<int>(i);
+    }
+  }
+  g_locks.push_back(DirLock{st.st_dev, st.st_ino, fd, 1});
+  return static_cast<int>(g_locks.size() - 1);
+}
+
+void unlock(int& index) {
+  if (index >= 0 && static_cast<size_t>(index) < g_locks.size()) {
+    DirLock& l = g_locks[static_cast<size_t>(index)];
+    if (l.users > 0 && --l.users == 0) {
+      ::close(l.fd);  // gives the flock back
+      l.fd = -1;
+    }
+  }
+  index = -1;
+}
+
+void sync_directory(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// A name for the new file: the old one's, hidden, with a random tail.
+std::string unique_name(const std::string& path) {
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char noise[10] = {};
+  if (::getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) {
+    static unsigned counter = 0;
+    const unsigned mix = static_cast<unsigned>(::getpid()) * 2654435761u + ++counter;
+    for (size_t i = 0; i < sizeof noise; ++i) noise[i] = static_cast<unsigned char>(mix >> (i % 4 * 8));
+  }
+  std::string tail;
+  for (unsigned char b : noise) tail.push_back(kChars[b % (sizeof kChars - 1)]);
+  const std::string dir = directory_of(path);
+  const std::string prefix = path.rfind('/') == std::string::npos ? "" : dir + "/";
+  // Cut to leave room for the tail within a name's 255 bytes, at the start
+  // of a UTF-8 character.
+  std::string name = name_of(path);
+  if (name.size() > 200) {
+    size_t cut = 200;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return prefix + "." + name + "." + tail;
+}
+
+std::vector<Written>::iterator written_at(const std::string& path) {
+  for (auto it = g_written.begin(); it != g_written.end(); ++it)
+    if (it->path == path) return it;
+  return g_written.end();
+}
+
+}  // namespace
+
+int open_existing(const std::string& path, bool write, bool create, Failure& why) {
+  int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  flags |= write ? O_RDWR : O_RDONLY;
+  if (write) flags |= O_NOFOLLOW;
+  if (create) flags |= O_CREAT;
+  const int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) {
+    // A FIFO without a reader refuses a non-blocking writer: it is there.
+    fail(why, errno);
+    if (errno == ENXIO) why.reason = "not a regular file";
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why.exists = true;
+    why.reason = "not a regular file (" + kind_of(st.st_mode) + ")";
+    ::close(fd);
+    return -1;
+  }
+  const int fl = ::fcntl(fd, F_GETFL);
+  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  return fd;
+}
+
+bool begin(const std::string& path, bool read_too, Replacement& r, Failure& why) {
+  r = Replacement{};
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    why.exists = true;
+    why.reason = "a directory";
+    return false;
+  }
+  r.lock = lock_directory(directory_of(path));
+  if (r.lock == -2) {
+    why.exists = false;
+    why.reason = "another program kept the directory locked";
+    r.lock = -1;
+    return false;
+  }
+  const int access = read_too ? O_RDWR : O_WRONLY;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temp = unique_name(path);
+    // The name is noted before the file exists, so that a signal arriving
+    // at any moment after it does exist finds it.
+    r.slot = take_slot(temp);
+    const int fd = ::open(temp.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      r.fd = fd;
+      r.path = path;
+      r.temp = temp;
+      return true;
+    }
+    const int error = errno;
+    free_slot(r.slot);
+    if (error != EEXIST) {
+      fail(why, error);
+      why.exists = false;
+      break;
+    }
+  }
+  unlock(r.lock);
+  return false;
+}
+
+bool finish(Replacement& r) {
+  bool ok = ::fsync(r.fd) == 0;
+  struct stat st {};
+  ok = ::fstat(r.fd, &st) == 0 && ok;
+  ok = ::close(r.fd) == 0 && ok;
+  r.fd = -1;
+  ok = ok && ::rename(r.temp.c_str(), r.path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(r.temp.c_str());
+    free_slot(r.slot);
+    unlock(r.lock);
+    return false;
+  }
+  free_slot(r.slot);
+  sync_directory(directory_of(r.path));
+  auto it = written_at(r.path);
+  if (it != g_written.end()) {
+    unlock(it->lock);
+    g_written.erase(it);
+  }
+  if (r.lock >= 0) g_written.push_back(Written{r.path, st.st_dev, st.st_ino, r.lock});
+  r.lock = -1;
+  return true;
+}
+
+void abandon(Replacement& r) {
+  if (r.fd >= 0) ::close(r.fd);
+  r.fd = -1;
+  if (!r.temp.empty()) ::unlink(r.temp.c_str());
+  free_slot(r.slot);
+  unlock(r.lock);
+}
+
+bool rename_file(const std::string& from, const std::string& to) {
+  auto it = written_at(from);
+  if (it != g_written.end()) {
+    // Moved only while it is still the file written: a file put there by
+    // someone else since is not carried over the target.
+    struct stat st {};
+    const bool same = ::lstat(from.c_str(), &st) == 0 && st.st_dev == it->dev &&
+                      st.st_ino == it->ino;
+    const bool ok = same && ::rename(from.c_str(), to.c_str()) == 0;
+    if (ok) sync_directory(directory_of(to));
+    unlock(it->lock);
+    g_written.erase(it);
+    return ok;
+  }
+  if (::rename(from.c_str(), to.c_str()) != 0) return false;
+  sync_directory(directory_of(to));
+  return true;
+}
+
+bool remove_file(const std::string& path) {
+  const bool ok = ::unlink(path.c_str()) == 0;
+  auto it = written_at(path);
+  if (it != g_written.end()) {
+    unlock(it->lock);
+    g_written.erase(it);
+  }
+  return ok;
+}
+
+void release_all() {
+  for (Written& w : g_written) unlock(w.lock);
+  g_written.clear();
+}
+
+void discard_unfinished() {
+  for (int i = 0; i < kSlots; ++i)
+    if (g_slot_used[i].load()) ::unlink(g_slot_path[i]);
+}
+
+}  // namespace pc98::host_file
