@@ -4,18 +4,16 @@
 #include <chrono>
 
 #include "pc98/bios.h"
-#include "pc98/console.h"
-#include "pc98/memory.h"
+#include "pc98/text_cell.h"
 
 namespace host {
 
 bool screen_has_blink() {
-  const int cells = pc98::screen_rows() * 80;
-  for (int i = 0; i < cells; ++i) {
-    const uint8_t attr = pc98::peekb(pc98::kTextAttrSeg, static_cast<uint16_t>(i * 2));
-    // Blink (bit 1) on a visible cell (bit 0).
-    if ((attr & 0x03) == 0x03) return true;
-  }
+  constexpr uint8_t kShownBlink = pc98::attr::kVisible | pc98::attr::kBlink;
+  const int rows = pc98::screen_rows();
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < pc98::kTextColumns; ++c)
+      if ((pc98::text_attr_at(r, c) & kShownBlink) == kShownBlink) return true;
   return false;
 }
 

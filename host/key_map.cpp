@@ -6,6 +6,7 @@
 #include "host/screen_dump.h"
 #include "pc98/bios.h"
 #include "pc98/charset.h"
+#include "pc98/utf8.h"
 
 namespace host {
 namespace {
@@ -21,34 +22,6 @@ Pc98Key printable_key(uint8_t c) {
 
 uint8_t held(bool shift, bool ctrl) {
   return static_cast<uint8_t>((shift ? pc98::kShiftShift : 0) | (ctrl ? pc98::kShiftCtrl : 0));
-}
-
-void append_utf8(char32_t ch, std::string& out) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x110000) {
-    out += static_cast<char>(0xF0 | (ch >> 18));
-    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
-
-// The length of the UTF-8 character that starts with lead, 0 when lead
-// cannot start one.
-size_t utf8_length(uint8_t lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
 }
 
 // The Shift-JIS bytes of one non-ASCII character: a half-width kana byte or
@@ -125,8 +98,9 @@ std::vector<Pc98Key> map_terminal_char(char32_t ch) {
     // CTRL with the key whose character is ch + 40h (A-Z, @ [ \ ] ^ _).
     return {*map_ctrl_char(static_cast<char>(ch | 0x40))};
   }
+  if (!pc98::is_unicode_scalar(ch)) return {};
   std::string utf8;
-  append_utf8(ch, utf8);
+  pc98::utf8_append(utf8, ch);
   return map_text(utf8);
 }
 
@@ -134,29 +108,16 @@ std::vector<Pc98Key> map_text(std::string_view utf8) {
   std::vector<Pc98Key> keys;
   size_t at = 0;
   while (at < utf8.size()) {
-    const auto lead = static_cast<uint8_t>(utf8[at]);
-    size_t length = utf8_length(lead);
-    if (length == 0 || at + length > utf8.size()) {
-      ++at;  // a stray byte is not a character
-      continue;
-    }
-    bool whole = true;
-    for (size_t i = 1; i < length; ++i) {
-      const auto b = static_cast<uint8_t>(utf8[at + i]);
-      if (b < 0x80 || b > 0xBF) whole = false;
-    }
-    if (!whole) {
-      ++at;
-      continue;
-    }
-    if (length == 1) {
-      if (lead >= 0x20 && lead <= 0x7E) keys.push_back(printable_key(lead));
+    const size_t start = at;
+    const char32_t ch = pc98::utf8_next(utf8, at);
+    if (ch == pc98::kBadUtf8) continue;  // a stray byte is not a character
+    if (ch < 0x80) {
+      if (ch >= 0x20 && ch <= 0x7E) keys.push_back(printable_key(static_cast<uint8_t>(ch)));
     } else {
       // Each Shift-JIS byte arrives as a key whose code is the byte alone:
       // a trail byte such as 52h is not the R key.
-      for (unsigned char b : sjis_of(utf8.substr(at, length))) keys.push_back(Pc98Key{b, 0});
+      for (unsigned char b : sjis_of(utf8.substr(start, at - start))) keys.push_back(Pc98Key{b, 0});
     }
-    at += length;
   }
   return keys;
 }

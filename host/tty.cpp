@@ -24,49 +24,16 @@
 #include "host/terminal.h"
 #include "pc98/bios.h"
 #include "pc98/charset.h"
-#include "pc98/console.h"
 #include "pc98/lio.h"
-#include "pc98/memory.h"
 #include "pc98/screen.h"
 #include "pc98/screen_text.h"
+#include "pc98/text_cell.h"
 
 namespace host {
 namespace {
 
-constexpr int kColumns = 80;
 // How long a lone Escape waits for the rest of a key's sequence.
 constexpr int kEscapeDelayMs = 25;
-
-std::u32string decode_utf8(std::string_view s) {
-  std::u32string out;
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<uint8_t>(s[i]);
-    char32_t ch = 0;
-    size_t n = 0;
-    if (b < 0x80) {
-      ch = b;
-      n = 1;
-    } else if ((b & 0xE0) == 0xC0) {
-      ch = b & 0x1F;
-      n = 2;
-    } else if ((b & 0xF0) == 0xE0) {
-      ch = b & 0x0F;
-      n = 3;
-    } else if ((b & 0xF8) == 0xF0) {
-      ch = b & 0x07;
-      n = 4;
-    } else {
-      ++i;
-      continue;
-    }
-    if (i + n > s.size()) break;
-    for (size_t k = 1; k < n; ++k) ch = (ch << 6) | (static_cast<uint8_t>(s[i + k]) & 0x3F);
-    out += ch;
-    i += n;
-  }
-  return out;
-}
 
 bool is_blank_text(const std::u32string& t) { return t.empty() || t == U" "; }
 
@@ -140,43 +107,41 @@ std::vector<TtyCell> compose_tty_screen(bool blink_on, bool graphics) {
   std::vector<uint8_t> dots;
   if (graphics) read_graphics_plane(dots);
 
-  std::vector<TtyCell> cells(static_cast<size_t>(rows) * kColumns);
+  std::vector<TtyCell> cells(static_cast<size_t>(rows) * pc98::kTextColumns);
   for (int r = 0; r < rows; ++r) {
     bool covered = false;  // this column is the right half of the character before
-    for (int c = 0; c < kColumns; ++c) {
+    for (int c = 0; c < pc98::kTextColumns; ++c) {
       if (covered) {
         covered = false;
         continue;
       }
-      TtyCell& cell = cells[static_cast<size_t>(r) * kColumns + c];
-      const uint8_t attr = pc98::peekb(pc98::kTextAttrSeg, static_cast<uint16_t>((r * kColumns + c) * 2));
-      const uint8_t colour = static_cast<uint8_t>(attr >> 5);
-      const bool visible = (attr & 0x01) != 0;
-      const bool blink = (attr & 0x02) != 0;
-      const bool reverse = (attr & 0x04) != 0;
-      const bool underline = (attr & 0x08) != 0;
-      const bool vertical_line = (attr & 0x10) != 0;
+      TtyCell& cell = cells[static_cast<size_t>(r) * pc98::kTextColumns + c];
+      namespace attr = pc98::attr;
+      const uint8_t a = pc98::text_attr_at(r, c);
+      const uint8_t colour = attr::colour(a);
+      const bool visible = (a & attr::kVisible) != 0;
+      const bool blink = (a & attr::kBlink) != 0;
+      const bool reverse = (a & attr::kReverse) != 0;
+      const bool underline = (a & attr::kUnderline) != 0;
+      const bool vertical_line = (a & attr::kVerticalLine) != 0;
       const bool glyph_shown = visible && (!blink || blink_on);
 
-      const pc98::CellText ct = pc98::cell_text(r, c);
+      const pc98::CellChar ct = pc98::cell_char(r, c);
       std::u32string text = U" ";
       int columns = 1;
       bool wide = false;
       if (ct.columns == 2) {
-        // The character alone: a narrow one comes with the blank that fills
-        // its second column, which is drawn on its own here.
-        std::u32string t = decode_utf8(ct.utf8);
-        if (t.size() > 1 && t.back() == U' ') t.pop_back();
-        wide = !t.empty() && pc98::unicode_is_wide(t[0]);
-        if (c + 1 < kColumns) {
+        // A narrow character of two cells: the blank that fills its second
+        // column is drawn on its own here.
+        wide = pc98::unicode_is_wide(ct.ch);
+        if (c + 1 < pc98::kTextColumns) {
           columns = 2;
-          if (glyph_shown && !t.empty()) text = t;
-        } else if (!wide && glyph_shown && !t.empty()) {
-          text = t;  // a narrow character still fits the last column
+          if (glyph_shown) text = std::u32string(1, ct.ch);
+        } else if (!wide && glyph_shown) {
+          text = std::u32string(1, ct.ch);  // a narrow character still fits the last column
         }
       } else if (ct.columns == 1 && glyph_shown) {
-        const std::u32string t = decode_utf8(ct.utf8);
-        if (!t.empty()) text = t;
+        text = std::u32string(1, ct.ch);
       }
 
       BrailleCell behind;
@@ -203,7 +168,7 @@ std::vector<TtyCell> compose_tty_screen(bool blink_on, bool graphics) {
       cell.text = text;
 
       if (columns == 2) {
-        TtyCell& right = cells[static_cast<size_t>(r) * kColumns + c + 1];
+        TtyCell& right = cells[static_cast<size_t>(r) * pc98::kTextColumns + c + 1];
         right = cell;
         if (wide && !is_blank_text(text)) {
           right.text.clear();  // the wide character covers this column
@@ -434,7 +399,7 @@ void TtyFrontEnd::draw_too_small(int lines, int cols) {
   attrset(A_NORMAL);
   const int rows = pc98::screen_rows();
   char line[160];
-  std::snprintf(line, sizeof line, "The screen needs a terminal of %d x %d;", kColumns, rows);
+  std::snprintf(line, sizeof line, "The screen needs a terminal of %d x %d;", pc98::kTextColumns, rows);
   mvaddnstr(0, 0, line, cols);
   std::snprintf(line, sizeof line, "this one is %d x %d. Please make it larger.", cols, lines);
   mvaddnstr(1, 0, line, cols);
@@ -445,15 +410,15 @@ void TtyFrontEnd::draw_too_small(int lines, int cols) {
 
 void TtyFrontEnd::draw() {
   const int rows = pc98::screen_rows();
-  if (LINES < rows || COLS < kColumns) {
+  if (LINES < rows || COLS < pc98::kTextColumns) {
     draw_too_small(LINES, COLS);
     return;
   }
   const std::vector<TtyCell> cells =
       compose_tty_screen(blink_phase_on(steady_ms()), options_.graphics);
   for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < kColumns; ++c) {
-      const TtyCell& cell = cells[static_cast<size_t>(r) * kColumns + c];
+    for (int c = 0; c < pc98::kTextColumns; ++c) {
+      const TtyCell& cell = cells[static_cast<size_t>(r) * pc98::kTextColumns + c];
       if (cell.text.empty()) continue;  // covered by the wide character before
       std::wstring text(cell.text.begin(), cell.text.end());
       attr_t attrs = cell.underline ? A_UNDERLINE : A_NORMAL;
@@ -478,8 +443,8 @@ void TtyFrontEnd::draw() {
   attrset(A_NORMAL);
   for (int r = 0; r < LINES; ++r) {
     if (r < rows) {
-      if (COLS > kColumns) {
-        move(r, kColumns);
+      if (COLS > pc98::kTextColumns) {
+        move(r, pc98::kTextColumns);
         clrtoeol();
       }
     } else {
@@ -523,7 +488,7 @@ void TtyFrontEnd::wait_for_key() {
       return;
     }
     draw();
-    const bool too_small = LINES < pc98::screen_rows() || COLS < kColumns;
+    const bool too_small = LINES < pc98::screen_rows() || COLS < pc98::kTextColumns;
     const bool blinking = !too_small && screen_has_blink();
     const int timeout_ms = blinking ? ms_to_blink_change(steady_ms()) + 1 : -1;
     timeout(timeout_ms);

@@ -8,6 +8,7 @@
 #include "pc98/cpu.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
+#include "pc98/text_cell.h"
 
 namespace pc98 {
 namespace {
@@ -132,7 +133,7 @@ uint8_t shift_state() { return kb().shift; }
 
 TextCursor text_cursor() { return kb().cursor; }
 void place_text_cursor(int row, int column) {
-  kb().cursor.offset = static_cast<uint16_t>((row * 80 + column) * 2);
+  kb().cursor.offset = text_cell_offset(row, column);
 }
 
 int screen_rows() { return kb().rows; }

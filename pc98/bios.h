@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "pc98/text_cell.h"
+
 namespace pc98 {
 
 // Work-area addresses the program and the front ends rely on.
@@ -44,8 +46,8 @@ uint8_t shift_state();           // what function 02h answers now
 struct TextCursor {
   bool visible = true;
   uint16_t offset = 0;           // byte offset in the code plane
-  int row() const { return offset / 160; }
-  int column() const { return (offset % 160) / 2; }
+  int row() const { return offset / (kTextColumns * 2); }
+  int column() const { return (offset % (kTextColumns * 2)) / 2; }
 };
 TextCursor text_cursor();
 void place_text_cursor(int row, int column);  // the console driver's cursor

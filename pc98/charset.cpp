@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <mutex>
 
+#include "pc98/utf8.h"
+
 namespace pc98 {
 namespace {
 
@@ -78,68 +80,6 @@ PairTable& pairs() {
 char32_t pair_to_unicode(uint8_t lead, uint8_t trail) {
   if (!sjis_is_lead(lead) || !is_trail(trail)) return 0;
   return pairs().row(lead_index(lead))[trail - 0x40];
-}
-
-void append_utf8(std::string& out, char32_t ch) {
-  if (ch < 0x80) {
-    out.push_back(static_cast<char>(ch));
-  } else if (ch < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
-    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-  } else if (ch < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (ch >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((ch >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-  }
-}
-
-bool is_scalar(char32_t ch) { return ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF); }
-
-// One UTF-8 character at s[i]; advances i. Malformed, overlong or surrogate
-// sequences give 0xFFFFFFFF and advance one byte.
-constexpr char32_t kBadUtf8 = 0xFFFFFFFFu;
-char32_t next_utf8(const std::string& s, size_t& i) {
-  const auto b0 = static_cast<uint8_t>(s[i]);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  int len = 0;
-  char32_t ch = 0;
-  char32_t min = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2, ch = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3, ch = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4, ch = b0 & 0x07, min = 0x10000;
-  } else {
-    ++i;
-    return kBadUtf8;
-  }
-  if (i + len > s.size()) {
-    ++i;
-    return kBadUtf8;
-  }
-  for (int k = 1; k < len; ++k) {
-    const auto b = static_cast<uint8_t>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return kBadUtf8;
-    }
-    ch = (ch << 6) | (b & 0x3F);
-  }
-  if (ch < min || !is_scalar(ch)) {
-    ++i;
-    return kBadUtf8;
-  }
-  i += len;
-  return ch;
 }
 
 // The one-byte graphic characters of the text screen, 80h-9Fh and E0h-FFh.
@@ -260,11 +200,11 @@ std::string sjis_to_utf8(const std::string& sjis) {
     if (b < 0x80) {
       out.push_back(static_cast<char>(b));
     } else if (b >= 0xA1 && b <= 0xDF) {
-      append_utf8(out, 0xFF61 + (b - 0xA1));
+      utf8_append(out, 0xFF61 + (b - 0xA1));
     } else if (sjis_is_lead(b) && i + 1 < n && is_trail(static_cast<uint8_t>(sjis[i + 1]))) {
       const char32_t ch = pair_to_unicode(b, static_cast<uint8_t>(sjis[i + 1]));
       if (ch != 0) {
-        append_utf8(out, ch);
+        utf8_append(out, ch);
       } else {
         out.push_back('?');
       }
@@ -285,7 +225,7 @@ std::string utf8_to_sjis(const std::string& utf8) {
   std::lock_guard<std::mutex> guard(lock);
   size_t i = 0;
   while (i < utf8.size()) {
-    const char32_t ch = next_utf8(utf8, i);
+    const char32_t ch = utf8_next(utf8, i);
     if (ch < 0x80) {
       out.push_back(static_cast<char>(ch));
       continue;
@@ -314,9 +254,8 @@ std::string utf8_to_sjis(const std::string& utf8) {
 
 std::string unicode_to_utf8(char32_t ch) {
   if (ch == 0) return {};
-  if (!is_scalar(ch)) return "?";
   std::string out;
-  append_utf8(out, ch);
+  utf8_append(out, ch);
   return out;
 }
 

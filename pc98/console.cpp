@@ -8,13 +8,11 @@
 #include "pc98/bios.h"
 #include "pc98/charset.h"
 #include "pc98/memory.h"
+#include "pc98/text_cell.h"
 
 namespace pc98 {
 namespace {
 
-constexpr int kColumns = 80;
-constexpr int kVramRows = 25;
-constexpr uint16_t kBlank = 0x0020;
 constexpr size_t kMaxParams = 16;
 // ESC[30m-37m (black, red, green, yellow, blue, magenta, cyan, white) as the
 // attribute's colour bits: bit 5 blue, 6 red, 7 green.
@@ -50,23 +48,13 @@ Console& con() {
 
 // The console's last row, read from the work area each time and kept inside
 // the 25 rows of text VRAM.
-int last_row() { return std::clamp(last_text_row(), 0, kVramRows - 1); }
-
-uint16_t cell_offset(int row, int column) {
-  return static_cast<uint16_t>((row * kColumns + column) * 2);
-}
-
-void put_cell(int row, int column, uint16_t code, uint8_t attr) {
-  const uint16_t off = cell_offset(row, column);
-  pokew(kTextCodeSeg, off, code);
-  pokew(kTextAttrSeg, off, attr);
-}
+int last_row() { return std::clamp(last_text_row(), 0, kTextVramRows - 1); }
 
 // Blank cells [from, to) counted in cells from the top left, with E1h.
 void blank_cells(int from, int to) {
   for (int i = from; i < to; ++i) {
     const auto off = static_cast<uint16_t>(i * 2);
-    pokew(kTextCodeSeg, off, kBlank);
+    pokew(kTextCodeSeg, off, kBlankCode);
     pokew(kTextAttrSeg, off, kConsoleDefaultAttr);
   }
 }
@@ -76,9 +64,9 @@ void scroll_up() {
   const int last = last_row();
   for (int plane : {kTextCodeSeg, kTextAttrSeg}) {
     uint8_t* base = host_ptr(far_ptr(static_cast<uint16_t>(plane), 0));
-    std::copy(base + kColumns * 2, base + (last + 1) * kColumns * 2, base);
+    std::copy(base + kTextColumns * 2, base + (last + 1) * kTextColumns * 2, base);
   }
-  blank_cells(last * kColumns, (last + 1) * kColumns);
+  blank_cells(last * kTextColumns, (last + 1) * kTextColumns);
 }
 
 void line_feed() {
@@ -95,7 +83,7 @@ void line_feed() {
 // that would start at the last column, continues at the start of the next line.
 void make_room(int cells) {
   Console& c = con();
-  if (c.column + cells > kColumns) {
+  if (c.column + cells > kTextColumns) {
     c.column = 0;
     line_feed();
   }
@@ -104,7 +92,7 @@ void make_room(int cells) {
 void put_one_cell(uint16_t code) {
   Console& c = con();
   make_room(1);
-  put_cell(c.row, c.column, code, c.attr);
+  put_text_cell(c.row, c.column, code, c.attr);
   ++c.column;
 }
 
@@ -112,24 +100,22 @@ void put_pair(uint8_t s1, uint8_t s2) {
   // The machine's own Shift-JIS to JIS arithmetic, for every pair the
   // console takes (rows outside JIS X 0208 included).
   const uint16_t jis = sjis_pair_to_jis_arithmetic(s1, s2);
-  const int j1 = jis >> 8;
-  const int j2 = jis & 0xFF;
-  const auto word = static_cast<uint16_t>((j2 << 8) | (j1 - 0x20));
-  if (j1 >= 0x29 && j1 <= 0x2B) {  // one-cell rows of the kanji generator
+  const uint16_t word = jis_to_cell_code(jis);
+  if (jis_row_is_one_cell(jis >> 8)) {
     put_one_cell(word);
     return;
   }
   Console& c = con();
   make_room(2);
-  put_cell(c.row, c.column, word, c.attr);
-  put_cell(c.row, c.column + 1, static_cast<uint16_t>(word | 0x0080), c.attr);
+  put_text_cell(c.row, c.column, word, c.attr);
+  put_text_cell(c.row, c.column + 1, static_cast<uint16_t>(word | kRightHalfBit), c.attr);
   c.column += 2;
 }
 
 void set_cursor(int row, int column) {
   Console& c = con();
   c.row = std::clamp(row, 0, last_row());
-  c.column = std::clamp(column, 0, kColumns - 1);
+  c.column = std::clamp(column, 0, kTextColumns - 1);
 }
 
 int param(size_t i, int fallback) {
@@ -147,11 +133,11 @@ void select_rendition() {
     const int p = param(i, 0);
     switch (p) {
       case 0: a = kConsoleDefaultAttr; break;
-      case 2: a |= 0x10; break;
-      case 4: a |= 0x08; break;
-      case 5: a |= 0x02; break;
-      case 7: a |= 0x04; break;
-      case 8: a &= 0xFE; break;
+      case 2: a |= attr::kVerticalLine; break;
+      case 4: a |= attr::kUnderline; break;
+      case 5: a |= attr::kBlink; break;
+      case 7: a |= attr::kReverse; break;
+      case 8: a &= static_cast<uint8_t>(~attr::kVisible); break;
       default:
         if (p >= 30 && p <= 37) a = static_cast<uint8_t>((a & 0x1F) | kColourBits[p - 30]);
         break;  // other renditions are not the console's
@@ -162,8 +148,8 @@ void select_rendition() {
 
 void erase_display(int mode) {
   Console& c = con();
-  const int here = c.row * kColumns + std::min(c.column, kColumns - 1);
-  const int end = (last_row() + 1) * kColumns;
+  const int here = c.row * kTextColumns + std::min(c.column, kTextColumns - 1);
+  const int end = (last_row() + 1) * kTextColumns;
   switch (mode) {
     case 0: blank_cells(here, end); break;
     case 1: blank_cells(0, here + 1); break;
@@ -174,12 +160,12 @@ void erase_display(int mode) {
 
 void erase_line(int mode) {
   Console& c = con();
-  const int start = c.row * kColumns;
-  const int here = start + std::min(c.column, kColumns - 1);
+  const int start = c.row * kTextColumns;
+  const int here = start + std::min(c.column, kTextColumns - 1);
   switch (mode) {
-    case 0: blank_cells(here, start + kColumns); break;
+    case 0: blank_cells(here, start + kTextColumns); break;
     case 1: blank_cells(start, here + 1); break;
-    case 2: blank_cells(start, start + kColumns); break;
+    case 2: blank_cells(start, start + kTextColumns); break;
     default: break;
   }
 }
@@ -187,7 +173,7 @@ void erase_line(int mode) {
 void run_csi(uint8_t final_byte) {
   Console& c = con();
   if (c.csi_private != 0) return;  // ESC[>..h/l, ESC[?..h/l: modes we do not keep
-  const int col = std::min(c.column, kColumns - 1);
+  const int col = std::min(c.column, kTextColumns - 1);
   switch (final_byte) {
     case 'm': select_rendition(); break;
     case 'J': erase_display(param(0, 0)); break;
@@ -220,14 +206,14 @@ void text_byte(uint8_t b) {
   switch (b) {
     case 0x0D: c.column = 0; return;
     case 0x0A:
-      c.column = std::min(c.column, kColumns - 1);
+      c.column = std::min(c.column, kTextColumns - 1);
       line_feed();
       return;
     case 0x08:
-      c.column = std::max(std::min(c.column, kColumns - 1) - 1, 0);
+      c.column = std::max(std::min(c.column, kTextColumns - 1) - 1, 0);
       return;
     case 0x09:
-      c.column = std::min((c.column / 8 + 1) * 8, kColumns);
+      c.column = std::min((c.column / 8 + 1) * 8, kTextColumns);
       return;
     case 0x1B: c.state = Parse::kEscape; return;
     default: break;
@@ -314,16 +300,16 @@ void feed(uint8_t b) {
 void console_write(const char* bytes, size_t n) {
   Console& c = con();
   for (size_t i = 0; i < n; ++i) feed(static_cast<uint8_t>(bytes[i]));
-  place_text_cursor(c.row, std::min(c.column, kColumns - 1));
+  place_text_cursor(c.row, std::min(c.column, kTextColumns - 1));
 }
 
 int console_row() { return con().row; }
-int console_column() { return std::min(con().column, kColumns - 1); }
+int console_column() { return std::min(con().column, kTextColumns - 1); }
 uint8_t console_attribute() { return con().attr; }
 
 void console_clear_screen() {
   Console& c = con();
-  blank_cells(0, (last_row() + 1) * kColumns);
+  blank_cells(0, (last_row() + 1) * kTextColumns);
   c.row = 0;
   c.column = 0;
   place_text_cursor(0, 0);
@@ -331,7 +317,7 @@ void console_clear_screen() {
 
 void console_reset() {
   con() = Console{};
-  blank_cells(0, kVramRows * kColumns);  // the screen DOS leaves after start-up
+  blank_cells(0, kTextVramRows * kTextColumns);  // the screen DOS leaves after start-up
   place_text_cursor(0, 0);
 }
 

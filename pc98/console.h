@@ -5,8 +5,6 @@
 
 namespace pc98 {
 
-constexpr uint16_t kTextCodeSeg = 0xA000;
-constexpr uint16_t kTextAttrSeg = 0xA200;
 constexpr uint8_t kConsoleDefaultAttr = 0xE1;
 
 // Write bytes at the console cursor: Shift-JIS pairs as two cells, CR, LF

@@ -8,15 +8,13 @@
 #include <cstdio>
 
 #include "pc98/bios.h"
-#include "pc98/console.h"
 #include "pc98/font.h"
 #include "pc98/lio.h"
-#include "pc98/memory.h"
+#include "pc98/text_cell.h"
 
 namespace pc98 {
 namespace {
 
-constexpr int kColumns = 80;
 constexpr int kGlyphRows = 16;
 
 // The eight colours: 0 black, 1 blue, 2 red, 3 magenta, 4 green, 5 cyan,
@@ -26,12 +24,8 @@ constexpr uint8_t kRgb[8][3] = {
     {0x00, 0xFF, 0x00}, {0x00, 0xFF, 0xFF}, {0xFF, 0xFF, 0x00}, {0xFF, 0xFF, 0xFF},
 };
 
-// Attribute bits of a text cell.
-constexpr uint8_t kVisible = 0x01, kBlink = 0x02, kReverse = 0x04, kUnderline = 0x08,
-                  kVerticalLine = 0x10;
-
 // The 8 dot columns a text cell shows, row by row: the glyph and the byte of
-// it that falls in this cell.
+// it that falls in this cell; no rows when the cell shows no dots.
 struct CellGlyph {
   const uint8_t* rows;
   int stride;
@@ -39,16 +33,25 @@ struct CellGlyph {
 };
 
 CellGlyph cell_glyph(uint16_t word) {
-  if (word < 0x0100) {  // one-byte character: its 8 x 16 glyph
-    const GlyphRows g = font_glyph(static_cast<uint16_t>(0x8000 | word));
-    return CellGlyph{g.rows, g.width_bytes, 0};
+  switch (cell_kind(word)) {
+    case CellKind::one_byte: {  // its 8 x 16 glyph
+      const GlyphRows g = font_glyph(static_cast<uint16_t>(0x8000 | word));
+      return CellGlyph{g.rows, g.width_bytes, 0};
+    }
+    case CellKind::one_cell_kanji:
+    case CellKind::left_half: {
+      const GlyphRows g = font_glyph(cell_code_to_jis(word));
+      return CellGlyph{g.rows, g.width_bytes, 0};
+    }
+    case CellKind::right_half: {
+      // The glyph's dot columns 8-15. A glyph of one cell (rows 29h-2Bh)
+      // has none, so a right half made of it shows no dots.
+      const GlyphRows g = font_glyph(cell_code_to_jis(word));
+      if (g.width_bytes < 2) return CellGlyph{nullptr, 0, 0};
+      return CellGlyph{g.rows, g.width_bytes, 1};
+    }
   }
-  const int low = word & 0xFF;
-  const uint16_t jis = static_cast<uint16_t>((((low & 0x7F) + 0x20) << 8) | (word >> 8));
-  const GlyphRows g = font_glyph(jis);
-  const bool one_cell = (low & 0x7F) >= 0x09 && (low & 0x7F) <= 0x0B;
-  const int slice = (!one_cell && (low & 0x80) && g.width_bytes == 2) ? 1 : 0;
-  return CellGlyph{g.rows, g.width_bytes, slice};
+  return CellGlyph{nullptr, 0, 0};
 }
 
 }  // namespace
@@ -70,21 +73,20 @@ void render_screen_rgb(std::vector<uint8_t>& rgb, bool blink_phase_on) {
   const int rows = screen_rows();
   const int cell_height = kScreenHeight / rows;  // 16, or 20 in 20-row mode
   for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
-      const uint16_t off = static_cast<uint16_t>((row * kColumns + column) * 2);
-      const uint16_t word = peekw(kTextCodeSeg, off);
-      const uint8_t attr = peekb(kTextAttrSeg, off);
-      const bool shown = (attr & kVisible) && (blink_phase_on || !(attr & kBlink));
+    for (int column = 0; column < kTextColumns; ++column) {
+      const uint16_t word = text_code_at(row, column);
+      const uint8_t a = text_attr_at(row, column);
+      const bool shown = (a & attr::kVisible) && (blink_phase_on || !(a & attr::kBlink));
       const CellGlyph g = cell_glyph(word);
-      const uint8_t* colour = kRgb[attr >> 5];
+      const uint8_t* colour = kRgb[attr::colour(a)];
       for (int dy = 0; dy < cell_height; ++dy) {
         uint8_t bits = 0;
         if (shown) {
-          if (dy < kGlyphRows) bits = g.rows[dy * g.stride + g.slice];
-          if ((attr & kUnderline) && dy == cell_height - 1) bits = 0xFF;
-          if (attr & kVerticalLine) bits = static_cast<uint8_t>(bits | 0x08);  // dot column 4
+          if (dy < kGlyphRows && g.rows != nullptr) bits = g.rows[dy * g.stride + g.slice];
+          if ((a & attr::kUnderline) && dy == cell_height - 1) bits = 0xFF;
+          if (a & attr::kVerticalLine) bits = static_cast<uint8_t>(bits | 0x08);  // dot column 4
         }
-        if (attr & kReverse) bits = static_cast<uint8_t>(~bits);
+        if (a & attr::kReverse) bits = static_cast<uint8_t>(~bits);
         const int y = row * cell_height + dy;
         for (int dx = 0; dx < 8; ++dx) {
           if (!(bits & (0x80 >> dx))) continue;

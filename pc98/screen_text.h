@@ -1,4 +1,4 @@
-// The text screen as UTF-8, as a terminal shows it.
+// The text screen as Unicode text, as a terminal shows it.
 #pragma once
 #include <string>
 
@@ -10,8 +10,19 @@ namespace pc98 {
 // cells are blanks; one-byte 5Ch is the yen sign. Each line ends in "\n".
 std::string screen_text_utf8();
 
-// The character of one cell as UTF-8 and the columns it takes (1 or 2);
-// a right half gives "" and 0.
+// The character of one cell and the terminal columns it takes. A two-cell
+// character gives its character (a blank when it has none) and 2; the right
+// half it covers gives 0 and 0; every other cell its character (a blank when
+// it shows none) and 1. A one-cell character is never one a terminal counts
+// wide.
+struct CellChar {
+  char32_t ch;
+  int columns;
+};
+CellChar cell_char(int row, int column);
+
+// The same as UTF-8: a narrow character of two cells is followed by one blank,
+// so that the text takes `columns` terminal columns.
 struct CellText {
   std::string utf8;
   int columns;

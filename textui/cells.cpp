@@ -2,7 +2,6 @@
 // VRAM access and the hardware cursor through the keyboard/CRT BIOS.
 #include "textui/cells.h"
 
-#include "pc98/console.h"
 #include "pc98/cpu.h"
 #include "pc98/memory.h"
 
@@ -53,16 +52,16 @@ uint16_t cell_offset(int row, int column) {
 }
 
 uint16_t read_cell_code(int row, int column) {
-  return pc98::peekw(pc98::kTextCodeSeg, cell_offset(row, column));
+  return pc98::peekw(kTextCodeSeg, cell_offset(row, column));
 }
 uint16_t read_cell_attr(int row, int column) {
-  return pc98::peekw(pc98::kTextAttrSeg, cell_offset(row, column));
+  return pc98::peekw(kTextAttrSeg, cell_offset(row, column));
 }
 void write_cell_code(int row, int column, uint16_t code) {
-  pc98::pokew(pc98::kTextCodeSeg, cell_offset(row, column), code);
+  pc98::pokew(kTextCodeSeg, cell_offset(row, column), code);
 }
 void write_cell_attr(int row, int column, uint16_t attr) {
-  pc98::pokew(pc98::kTextAttrSeg, cell_offset(row, column), attr);
+  pc98::pokew(kTextAttrSeg, cell_offset(row, column), attr);
 }
 void write_cell(int row, int column, uint16_t code, uint8_t attr) {
   write_cell_code(row, column, code);

@@ -62,6 +62,8 @@ uint8_t compose_attribute(uint8_t current, int effect, int colour, int reverse);
 
 // Text VRAM: one code word and one attribute word per cell. A new attribute
 // is written as a word with high byte 0.
+constexpr uint16_t kTextCodeSeg = 0xA000;  // the program's own copy of its machine's address
+constexpr uint16_t kTextAttrSeg = 0xA200;  // the program's own copy of its machine's address
 uint16_t cell_offset(int row, int column);
 uint16_t read_cell_code(int row, int column);
 uint16_t read_cell_attr(int row, int column);

@@ -10,6 +10,7 @@
 #include "pc98/console.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
+#include "pc98/text_cell.h"
 
 namespace {
 
@@ -110,6 +111,16 @@ TEST_F(TtyScreen, TwoCellCharactersTakeTwoColumns) {
     else if (!t.empty()) columns += 1;
   }
   EXPECT_EQ(columns, 80u);
+}
+
+// A one-cell character written as a pair (4109h, 4189h): A once, as the
+// picture of the screen shows it, and a blank for the half without dots.
+TEST_F(TtyScreen, AOneCellCharacterWrittenAsAPairShowsOnce) {
+  put_cell(2, 10, 0x4109, 0xE1);
+  put_cell(2, 11, 0x4189, 0xE1);
+  const auto cells = host::compose_tty_screen(true, false);
+  EXPECT_EQ(at(cells, 2, 10).text, U"A");
+  EXPECT_EQ(at(cells, 2, 11).text, U" ");
 }
 
 TEST_F(TtyScreen, GraphicsShowAsBrailleBehindBlankCellsOnly) {

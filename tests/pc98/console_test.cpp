@@ -9,6 +9,7 @@
 #include "pc98/bios.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
+#include "pc98/text_cell.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "pc98/dos_path.h"
 #include "pc98/memory.h"
 #include "pc98/machine.h"
+#include "pc98/text_cell.h"
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/transcript.h"
 

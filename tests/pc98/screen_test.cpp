@@ -14,6 +14,7 @@
 #include "pc98/lio.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
+#include "pc98/text_cell.h"
 
 namespace {
 

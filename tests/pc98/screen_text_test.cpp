@@ -10,6 +10,7 @@
 #include "pc98/console.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
+#include "pc98/text_cell.h"
 
 namespace {
 
