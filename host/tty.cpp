@@ -357,13 +357,18 @@ bool TtyFrontEnd::start(std::string& error) {
     }
   }
   find_modified_keys();
-  // A resize between ncurses reading the size and installing its SIGWINCH
-  // handler sends a signal nobody catches: take the size as it is now.
+  take_terminal_size();
+  return true;
+}
+
+// A resize while ncurses was not listening (before its SIGWINCH handler was
+// installed, or between two reads) sends a signal nobody catches: the size
+// is taken as it is now on every wake, not only when a resize is reported.
+void TtyFrontEnd::take_terminal_size() {
   struct winsize size {};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
       (size.ws_row != LINES || size.ws_col != COLS))
     resizeterm(size.ws_row, size.ws_col);
-  return true;
 }
 
 void TtyFrontEnd::stop() {
@@ -487,6 +492,7 @@ void TtyFrontEnd::wait_for_key() {
       pending_shift_.erase(pending_shift_.begin());
       return;
     }
+    take_terminal_size();
     draw();
     const bool too_small = LINES < pc98::screen_rows() || COLS < pc98::kTextColumns;
     const bool blinking = !too_small && screen_has_blink();

@@ -67,6 +67,7 @@ class TtyFrontEnd : public HostFrontEnd {
   const std::deque<ConsoleTail::Piece>& console_tail() const { return tail_.pieces(); }
 
  private:
+  void take_terminal_size();
   void draw();
   void draw_too_small(int lines, int cols);
   void take_input(int status, unsigned int wch);

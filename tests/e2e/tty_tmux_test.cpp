@@ -289,6 +289,7 @@ TEST_F(TtyInTmux, ATerminalTooSmallSaysSoAndTheProgramGoesOnWhenItGrows) {
   const Words args{"--date=1996-03-20", "3"};
   headless("text:" + root_ + "/menu.txt ESC", args);
   start_program(args);
+  wait_for_screen(dump("menu.txt"));  // the front end is running, then it shrinks
   tmux_->resize(60, 20);
   std::string small;
   for (int i = 0; i < 1000; ++i) {
