@@ -26,7 +26,7 @@ class HostFrontEnd : public pc98::FrontEnd {
 struct FrontEndSettings {
   std::string program_name;          // for messages: "rukosa98" or "rukosa98p"
   const HostOptions* options = nullptr;
-  std::vector<KeyStep> keys;         // the scripted keys, in order
+  KeyScript keys;                    // the scripted keys, in order
   std::FILE* out = stdout;           // the host's standard output and error
   std::FILE* err = stderr;
 };

@@ -10,10 +10,10 @@
 
 namespace host {
 
-HeadlessFrontEnd::HeadlessFrontEnd(std::string program_name, std::vector<KeyStep> steps,
+HeadlessFrontEnd::HeadlessFrontEnd(std::string program_name, KeyScript steps,
                                    std::FILE* out, std::FILE* err)
     : program_name_(std::move(program_name)),
-      steps_(steps.begin(), steps.end()),
+      steps_(std::move(steps)),
       out_(out),
       err_(err) {}
 

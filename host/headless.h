@@ -14,7 +14,7 @@ namespace host {
 
 class HeadlessFrontEnd : public HostFrontEnd {
  public:
-  HeadlessFrontEnd(std::string program_name, std::vector<KeyStep> steps,
+  HeadlessFrontEnd(std::string program_name, KeyScript steps,
                    std::FILE* out, std::FILE* err);
 
   bool start(std::string& error) override;
@@ -27,14 +27,14 @@ class HeadlessFrontEnd : public HostFrontEnd {
   // UTF-8 with the colour sequences.
   void console_output(int handle, const char* bytes, size_t n) override;
 
-  size_t steps_left() const { return steps_.size(); }
+  size_t steps_left() const { return steps_.size(); }  // for tests
 
  private:
   void write(int handle, const std::string& utf8);
   void warn(const std::string& message);
 
   std::string program_name_;
-  std::deque<KeyStep> steps_;
+  KeyScript steps_;
   std::FILE* out_;
   std::FILE* err_;
   ConsoleEcho echo_[2];  // handles 1 and 2

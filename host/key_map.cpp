@@ -122,7 +122,9 @@ std::vector<Pc98Key> map_text(std::string_view utf8) {
   return keys;
 }
 
-bool type_scripted_key(std::deque<KeyStep>& steps) {
+namespace {
+template <class Steps>
+bool type_next_scripted_key(Steps& steps) {
   while (!steps.empty()) {
     const KeyStep step = steps.front();
     steps.pop_front();
@@ -140,6 +142,10 @@ bool type_scripted_key(std::deque<KeyStep>& steps) {
   }
   return false;
 }
+}  // namespace
+
+bool type_scripted_key(std::deque<KeyStep>& steps) { return type_next_scripted_key(steps); }
+bool type_scripted_key(KeyScript& steps) { return type_next_scripted_key(steps); }
 
 std::string key_mapping_text() {
   return

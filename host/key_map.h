@@ -49,6 +49,7 @@ std::optional<Pc98Key> map_ctrl_char(char c);
 // window): takes the screen dumps due at this wait, then types the next
 // scripted key. True when it typed one; false when the script is used up.
 bool type_scripted_key(std::deque<KeyStep>& steps);
+bool type_scripted_key(KeyScript& steps);
 
 // How each host key reaches the program, for --help and the README.
 std::string key_mapping_text();

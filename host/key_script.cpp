@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 #include "host/key_map.h"
@@ -130,6 +133,111 @@ bool parse_key_script(std::string_view script, std::vector<KeyStep>& steps,
     at = end;
   }
   return true;
+}
+
+namespace {
+// Longer than any host path a dump could name.
+constexpr size_t kLongestToken = 8192;
+}  // namespace
+
+KeyScript::KeyScript(std::vector<KeyStep> steps) : ready_(steps.begin(), steps.end()) {}
+
+KeyScript::KeyScript(const KeyScript& other)
+    : sources_(other.sources_),
+      source_(other.source_),
+      consumed_(other.consumed_),
+      ready_(other.ready_) {}
+
+KeyScript& KeyScript::operator=(const KeyScript& other) {
+  if (this != &other) *this = KeyScript(other);
+  return *this;
+}
+
+void KeyScript::add_text(std::string script) { sources_.push_back(Source{false, std::move(script)}); }
+void KeyScript::add_file(std::string host_path) {
+  sources_.push_back(Source{true, std::move(host_path)});
+}
+
+bool KeyScript::open_source(std::string* error) {
+  const Source& s = sources_[source_];
+  if (s.is_file) {
+    std::error_code ec;
+    auto f = std::make_unique<std::ifstream>();
+    // A regular file only: a FIFO or a device could hold the run.
+    if (std::filesystem::is_regular_file(s.text, ec)) f->open(s.text, std::ios::binary);
+    if (f->is_open() && consumed_ > 0) f->seekg(static_cast<std::streamoff>(consumed_));
+    if (!f->is_open() || !*f) {
+      if (error != nullptr) *error = "cannot read the key file " + s.text;
+      return false;
+    }
+    in_ = std::move(f);
+  } else {
+    in_ = std::make_unique<std::istringstream>(s.text.substr(consumed_));
+  }
+  return true;
+}
+
+bool KeyScript::read_token(std::string* error) {
+  while (source_ < sources_.size()) {
+    if (!in_ && !open_source(error)) return false;
+    std::streambuf& buf = *in_->rdbuf();
+    std::string token;
+    for (int c = buf.sbumpc(); c != std::char_traits<char>::eof(); c = buf.sbumpc()) {
+      ++consumed_;
+      if (!is_blank(static_cast<char>(c))) {
+        token += static_cast<char>(c);
+        if (token.size() > kLongestToken) {
+          if (error != nullptr) *error = "a key token longer than " + std::to_string(kLongestToken) + " bytes";
+          return false;
+        }
+      } else if (!token.empty()) {
+        break;
+      }
+    }
+    if (token.empty()) {  // this source is done
+      in_.reset();
+      ++source_;
+      consumed_ = 0;
+      continue;
+    }
+    const auto parsed = parse_key_token(token);
+    if (!parsed) {
+      if (error != nullptr) *error = "unknown key token: " + token;
+      return false;
+    }
+    ready_.insert(ready_.end(), parsed->begin(), parsed->end());
+    if (!ready_.empty()) return true;
+  }
+  return false;
+}
+
+bool KeyScript::check(std::string& error) const {
+  KeyScript copy(*this);
+  copy.ready_.clear();
+  error.clear();
+  while (copy.read_token(&error)) copy.ready_.clear();
+  return error.empty();
+}
+
+bool KeyScript::empty() {
+  if (ready_.empty() && !read_token(nullptr)) sources_.clear();  // the end, or a bad token
+  return ready_.empty();
+}
+
+const KeyStep& KeyScript::front() {
+  empty();
+  return ready_.front();
+}
+
+void KeyScript::pop_front() {
+  if (!empty()) ready_.pop_front();
+}
+
+size_t KeyScript::size() const {
+  KeyScript copy(*this);
+  size_t n = 0;
+  for (; !copy.empty(); copy.pop_front()) ++n;
+  return n;
 }
 
 }  // namespace host

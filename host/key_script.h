@@ -2,6 +2,10 @@
 // separated tokens, and the screen dumps taken between them.
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,5 +40,50 @@ std::optional<std::vector<KeyStep>> parse_key_token(std::string_view token);
 // unknown token, returns false and says which in error.
 bool parse_key_script(std::string_view script, std::vector<KeyStep>& steps,
                       std::string& error);
+
+// A script read as it is typed: its sources (script texts and files, in
+// command-line order) are taken a token at a time, files read through a small
+// buffer, so that a script of any length costs the same memory. check() reads
+// a copy through once before the run; the run then reads it again.
+class KeyScript {
+ public:
+  KeyScript() = default;
+  KeyScript(std::vector<KeyStep> steps);  // steps already parsed
+  KeyScript(std::initializer_list<KeyStep> steps) : ready_(steps) {}
+  KeyScript(const KeyScript& other);      // reads on from where other is
+  KeyScript& operator=(const KeyScript& other);
+  KeyScript(KeyScript&&) noexcept = default;
+  KeyScript& operator=(KeyScript&&) noexcept = default;
+
+  void add_text(std::string script);
+  void add_file(std::string host_path);
+
+  // Every token of every source known, every file readable: else false,
+  // with one line in error.
+  bool check(std::string& error) const;
+
+  // The next step (read ahead by one token when needed). A token that has
+  // become unknown since check() (a file changed under the run) ends the
+  // script there.
+  bool empty();
+  const KeyStep& front();  // only when not empty()
+  void pop_front();
+  size_t size() const;     // the steps left, counted on a copy
+
+ private:
+  struct Source {
+    bool is_file;
+    std::string text;  // the script, or the file's host path
+  };
+  // Fills ready_ from the next token; false at the end or on an error.
+  bool read_token(std::string* error);
+  bool open_source(std::string* error);
+
+  std::vector<Source> sources_;
+  size_t source_ = 0;       // the source being read
+  uint64_t consumed_ = 0;   // its bytes read so far
+  std::unique_ptr<std::istream> in_;  // opened on first need, at consumed_
+  std::deque<KeyStep> ready_;
+};
 
 }  // namespace host

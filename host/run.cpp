@@ -27,13 +27,6 @@
 namespace host {
 namespace {
 
-bool read_file(const std::string& path, std::string& text) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  return !f.bad();
-}
-
 // The path the program was started under. Started through PATH (no "/" in
 // argv[0]) it is the executable's own path, as DOS hands a program its full
 // path, so that the log beside the program is found.
@@ -90,16 +83,15 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   settings.out = streams.out;
   settings.err = streams.err;
   for (const KeySource& source : options.keys) {
-    std::string script = source.text;
-    if (source.from_file && !read_file(source.text, script)) {
-      say("cannot read the key file " + source.text);
-      return exit_status::kHostError;
+    if (source.from_file) {
+      settings.keys.add_file(source.text);
+    } else {
+      settings.keys.add_text(source.text);
     }
-    std::string error;
-    if (!parse_key_script(script, settings.keys, error)) {
-      say(error);
-      return exit_status::kHostError;
-    }
+  }
+  if (std::string error; !settings.keys.check(error)) {
+    say(error);
+    return exit_status::kHostError;
   }
 
   std::unique_ptr<HostFrontEnd> front_end;

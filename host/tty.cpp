@@ -295,8 +295,8 @@ std::optional<Pc98Key> map_curses_key(int code) {
 
 }  // namespace
 
-TtyFrontEnd::TtyFrontEnd(TtyOptions options, std::vector<KeyStep> script)
-    : options_(options), script_(script.begin(), script.end()) {}
+TtyFrontEnd::TtyFrontEnd(TtyOptions options, KeyScript script)
+    : options_(options), script_(std::move(script)) {}
 
 TtyFrontEnd::~TtyFrontEnd() { stop(); }
 

@@ -53,7 +53,7 @@ struct TtyOptions {
 // Keys of a script (--keys) are typed first, one a wait, with their dumps.
 class TtyFrontEnd : public HostFrontEnd {
  public:
-  explicit TtyFrontEnd(TtyOptions options = {}, std::vector<KeyStep> script = {});
+  explicit TtyFrontEnd(TtyOptions options = {}, KeyScript script = {});
   ~TtyFrontEnd() override;  // stops if still started
 
   // False (with a message in error) when there is no terminal to use.
@@ -73,7 +73,7 @@ class TtyFrontEnd : public HostFrontEnd {
   void take_input(int status, unsigned int wch);
 
   TtyOptions options_;
-  std::deque<KeyStep> script_;
+  KeyScript script_;
   bool started_ = false;
   bool colours_ = false;
   bool pairs_offset_ = false;   // colour pairs numbered from 1 (room for 64)

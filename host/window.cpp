@@ -70,8 +70,8 @@ std::optional<Pc98Key> map_sdl_key(int32_t sym, uint16_t mod) {
   return std::nullopt;
 }
 
-WindowFrontEnd::WindowFrontEnd(WindowOptions options, std::vector<KeyStep> script)
-    : options_(std::move(options)), script_(script.begin(), script.end()) {}
+WindowFrontEnd::WindowFrontEnd(WindowOptions options, KeyScript script)
+    : options_(std::move(options)), script_(std::move(script)) {}
 
 WindowFrontEnd::~WindowFrontEnd() { stop(); }
 

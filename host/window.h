@@ -47,7 +47,7 @@ std::optional<Pc98Key> map_sdl_key(int32_t sym, uint16_t mod);
 // Keys of a script (--keys) are typed first, one a wait, with their dumps.
 class WindowFrontEnd : public HostFrontEnd {
  public:
-  explicit WindowFrontEnd(WindowOptions options = {}, std::vector<KeyStep> script = {});
+  explicit WindowFrontEnd(WindowOptions options = {}, KeyScript script = {});
   ~WindowFrontEnd() override;  // stops if still started
 
   // False (with a message in error) when there is no display to open on.
@@ -75,7 +75,7 @@ class WindowFrontEnd : public HostFrontEnd {
   void take_screenshot();
 
   WindowOptions options_;
-  std::deque<KeyStep> script_;
+  KeyScript script_;
   bool started_ = false;
   int scale_ = 1;
   SDL_Window* window_ = nullptr;

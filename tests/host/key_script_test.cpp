@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,97 @@ TEST(KeyScript, UnknownTokenIsNamed) {
   std::string error;
   EXPECT_FALSE(host::parse_key_script("RET ENTER ESC", steps, error));
   EXPECT_NE(error.find("ENTER"), std::string::npos) << error;
+}
+
+std::vector<KeyStep> drain(host::KeyScript& script) {
+  std::vector<KeyStep> steps;
+  for (; !script.empty(); script.pop_front()) steps.push_back(script.front());
+  return steps;
+}
+
+class KeyScriptFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // One directory a test: CTest runs them side by side.
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           (std::string("key_script_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string put(const std::string& name, const std::string& text) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(KeyScriptFiles, ReadAsTypedGivesTheStepsOfTheWholeScript) {
+  // Far longer than the stream's buffer, tokens of every kind, blanks of
+  // every kind, a long dump path, no line end at the end.
+  std::string text;
+  for (int i = 0; i < 3000; ++i) {
+    text += "1 RET\tC-a\r\n\f\vtext:" + std::string(static_cast<size_t>(i % 500), 'p');
+    text += "/s.txt \xe3\x81\x82  SPACE";
+    text += i % 2 == 0 ? "\n" : " ";
+  }
+  text += "ESC";
+  std::vector<KeyStep> want;
+  std::string error;
+  ASSERT_TRUE(host::parse_key_script("UP " + text + " DOWN", want, error)) << error;
+
+  host::KeyScript script;
+  script.add_text("UP");
+  script.add_file(put("keys", text));
+  script.add_text(" DOWN ");
+  ASSERT_TRUE(script.check(error)) << error;
+  EXPECT_EQ(script.size(), want.size());
+  EXPECT_EQ(drain(script), want);
+}
+
+TEST_F(KeyScriptFiles, ACopyReadsOnFromWhereTheOriginalIs) {
+  host::KeyScript script;
+  script.add_file(put("keys", "a b c d"));
+  script.pop_front();
+  script.pop_front();
+  host::KeyScript copy = script;
+  EXPECT_EQ(drain(copy), (std::vector<KeyStep>{key(0x2B63), key(0x1F64)}));
+  EXPECT_EQ(drain(script).size(), 2u);
+}
+
+TEST_F(KeyScriptFiles, CheckNamesTheFirstFault) {
+  std::filesystem::create_directory(dir_ / "dir");
+  const std::string bad = put("bad", "RET\nRET NOKEY ESC");
+  struct Case {
+    std::vector<std::pair<bool, std::string>> sources;  // (file, text or path)
+    std::string error;  // empty: none
+  };
+  const Case cases[] = {
+      {{{false, "RET"}, {true, bad}}, "unknown key token: NOKEY"},
+      {{{false, "BOGUS"}, {true, bad}}, "unknown key token: BOGUS"},
+      {{{true, (dir_ / "missing").string()}}, "cannot read the key file " + (dir_ / "missing").string()},
+      {{{true, (dir_ / "dir").string()}}, "cannot read the key file " + (dir_ / "dir").string()},
+      {{{false, std::string(9000, 'x')}}, "a key token longer than 8192 bytes"},
+      {{{false, "RET"}, {true, put("fine", "ESC\n")}}, ""},
+  };
+  for (const Case& c : cases) {
+    host::KeyScript script;
+    for (const auto& [file, text] : c.sources) file ? script.add_file(text) : script.add_text(text);
+    std::string error;
+    EXPECT_EQ(script.check(error), c.error.empty()) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST_F(KeyScriptFiles, AFileChangedUnderTheRunEndsTheScriptAtItsUnknownToken) {
+  const std::string path = put("keys", "a b");
+  host::KeyScript script;
+  script.add_file(path);
+  std::string error;
+  ASSERT_TRUE(script.check(error));
+  put("keys", "a NOKEY b");
+  EXPECT_EQ(drain(script), (std::vector<KeyStep>{key(0x1D61)}));
 }
 
 }  // namespace
