@@ -35,5 +35,6 @@ std::unique_ptr<HostFrontEnd> make_headless_front_end(const FrontEndSettings& se
 // Null while that front end is not built into this program.
 std::unique_ptr<HostFrontEnd> make_tty_front_end(const FrontEndSettings& settings);
 std::unique_ptr<HostFrontEnd> make_window_front_end(const FrontEndSettings& settings);
+std::unique_ptr<HostFrontEnd> make_web_front_end(const FrontEndSettings& settings);
 
 }  // namespace host

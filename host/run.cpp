@@ -97,7 +97,9 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   std::unique_ptr<HostFrontEnd> front_end;
   switch (options.display) {
     case Display::automatic:
-      if (::isatty(0) && ::isatty(1)) front_end = make_tty_front_end(settings);
+      // In a browser the page is the display.
+      front_end = make_web_front_end(settings);
+      if (!front_end && ::isatty(0) && ::isatty(1)) front_end = make_tty_front_end(settings);
       if (!front_end) front_end = make_headless_front_end(settings);
       break;
     case Display::headless:

@@ -1,11 +1,7 @@
 // The screen as a person sees it: the graphics plane behind, the text cells
-// in front drawn with the character generator and their attributes; as RGB
-// pixels and as a PNG file.
+// in front drawn with the character generator and their attributes, as RGB
+// pixels.
 #include "pc98/screen.h"
-
-#include <png.h>
-
-#include <cstdio>
 
 #include "pc98/bios.h"
 #include "pc98/font.h"
@@ -98,35 +94,6 @@ void render_screen_rgb(std::vector<uint8_t>& rgb, bool blink_phase_on) {
       }
     }
   }
-}
-
-bool write_screen_png(const std::string& host_path) {
-  std::vector<uint8_t> rgb;
-  render_screen_rgb(rgb, true);
-  std::FILE* f = std::fopen(host_path.c_str(), "wb");
-  if (f == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr) {
-    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    std::fclose(f);
-    return false;
-  }
-  std::vector<png_bytep> row_pointers(kScreenHeight);
-  for (int y = 0; y < kScreenHeight; ++y)
-    row_pointers[y] = &rgb[static_cast<size_t>(y) * kScreenWidth * 3];
-  volatile bool ok = false;
-  if (setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, f);
-    png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_rows(png, info, row_pointers.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    ok = true;
-  }
-  png_destroy_write_struct(&png, &info);
-  const bool closed = std::fclose(f) == 0;
-  return ok && closed;
 }
 
 }  // namespace pc98
