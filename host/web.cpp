@@ -1,0 +1,118 @@
+// The web front end: frames posted to the page, key events taken from it,
+// the program's wait for a key turned into a wait of the browser's event loop.
+#include "host/web.h"
+
+#include <emscripten.h>
+
+#include <utility>
+
+#include "host/blink.h"
+#include "host/web_keys.h"
+#include "pc98/bios.h"
+#include "pc98/screen.h"
+
+// The page's side (host/web/worker.js): rukosaPage holds the key queue and
+// posts frames and text to the page.
+EM_JS(void, web_post_frame, (const uint8_t* rgb, int width, int height), {
+  rukosaPage.postFrame(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height);
+});
+EM_JS(void, web_post_text, (int handle, const char* utf8, int n), {
+  rukosaPage.postText(handle, UTF8ToString(utf8, n));
+});
+// The next key event as "code\nkey\nmodifiers" into buffer (size bytes);
+// 0 when none waits, else the length.
+EM_JS(int, web_next_key_event, (char* buffer, int size), {
+  var e = rukosaPage.nextKeyEvent();
+  if (e === null) return 0;
+  return stringToUTF8(e, buffer, size);
+});
+// Resolves when a key event arrives or after timeout_ms (never when it is
+// negative).
+EM_ASYNC_JS(void, web_wait_for_event, (int timeout_ms), {
+  await rukosaPage.waitForEvent(timeout_ms);
+});
+
+namespace host {
+namespace {
+
+// The modifiers as the page packs them.
+constexpr int kShift = 1, kCtrl = 2, kAlt = 4, kMeta = 8;
+
+}  // namespace
+
+WebFrontEnd::WebFrontEnd(std::vector<KeyStep> script) : script_(script.begin(), script.end()) {}
+
+bool WebFrontEnd::start(std::string&) {
+  started_ = true;
+  present();
+  return true;
+}
+
+void WebFrontEnd::stop() {
+  if (!started_) return;
+  started_ = false;
+  present();
+  for (int h = 1; h <= 2; ++h) {
+    const std::string rest = echo_[h - 1].finish();
+    if (!rest.empty()) web_post_text(h, rest.data(), static_cast<int>(rest.size()));
+  }
+}
+
+void WebFrontEnd::present() {
+  blink_shown_ = blink_phase_on(steady_ms());
+  pc98::render_screen_rgb(rgb_, blink_shown_);
+  web_post_frame(rgb_.data(), pc98::kScreenWidth, pc98::kScreenHeight);
+}
+
+void WebFrontEnd::console_output(int handle, const char* bytes, size_t n) {
+  if (handle != 1 && handle != 2) return;
+  const std::string utf8 = echo_[handle - 1].feed(std::string_view(bytes, n));
+  if (!utf8.empty()) web_post_text(handle, utf8.data(), static_cast<int>(utf8.size()));
+}
+
+void WebFrontEnd::take_page_keys() {
+  char buffer[256];
+  for (;;) {
+    const int n = web_next_key_event(buffer, sizeof buffer);
+    if (n <= 0) return;
+    const std::string_view packed(buffer, static_cast<size_t>(n));
+    const size_t a = packed.find('\n');
+    const size_t b = a == std::string_view::npos ? a : packed.find('\n', a + 1);
+    if (b == std::string_view::npos) continue;
+    DomKeyEvent e;
+    e.code = packed.substr(0, a);
+    e.key = packed.substr(a + 1, b - a - 1);
+    int mods = 0;
+    for (char c : packed.substr(b + 1)) mods = mods * 10 + (c - '0');
+    e.shift = (mods & kShift) != 0;
+    e.ctrl = (mods & kCtrl) != 0;
+    e.alt = (mods & kAlt) != 0;
+    e.meta = (mods & kMeta) != 0;
+    for (const Pc98Key& k : map_dom_key(e)) pending_.push_back(k);
+  }
+}
+
+void WebFrontEnd::wait_for_key() {
+  present();
+  if (type_scripted_key(script_)) return;
+  for (;;) {
+    take_page_keys();
+    if (!pending_.empty()) {
+      // One key a wait, as typed: keys typed ahead wait here, so none is
+      // lost when the program empties the keyboard buffer.
+      const Pc98Key k = pending_.front();
+      pending_.erase(pending_.begin());
+      pc98::keyboard_push(k.code, k.shift);
+      return;
+    }
+    const int timeout = screen_has_blink() ? ms_to_blink_change(steady_ms()) + 1 : -1;
+    web_wait_for_event(timeout);
+    if (screen_has_blink() && blink_phase_on(steady_ms()) != blink_shown_) present();
+  }
+}
+
+std::unique_ptr<HostFrontEnd> make_web_front_end(const FrontEndSettings& settings) {
+  return std::make_unique<WebFrontEnd>(settings.keys);
+}
+
+}  // namespace host

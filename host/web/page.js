@@ -1,0 +1,230 @@
+// The page: the chosen files and settings, one worker a run (worker.js), the
+// screen on the canvas at a whole-factor scale, keys to the program, the
+// screenshot and the rukosa.dat download. Nothing is sent anywhere.
+'use strict';
+
+const editions = {
+  rukosa98p: { script: 'rukosa98p-web.js', wasm: 'rukosa98p-web.wasm', exportName: 'Rukosa98p' },
+  rukosa98: { script: 'rukosa98-web.js', wasm: 'rukosa98-web.wasm', exportName: 'Rukosa98' },
+};
+
+const $ = (id) => document.getElementById(id);
+const canvas = $('screen');
+const context = canvas.getContext('2d');
+const state = { log: null, summary: null, worker: null, screenshots: 0, waits: 0 };
+
+function setState(name) {
+  document.body.dataset.state = name;
+}
+
+function say(en, ja) {
+  $('status').textContent = ja ? `${en} / ${ja}` : en;
+}
+
+// The largest whole factor at which the 640 x 400 screen fits the page.
+function fitScreen() {
+  const room = Math.min(document.documentElement.clientWidth - 32, 1280 * 2);
+  const factor = Math.max(1, Math.floor(room / canvas.width));
+  canvas.style.width = `${canvas.width * factor}px`;
+  canvas.style.height = `${canvas.height * factor}px`;
+  canvas.dataset.scale = String(factor);
+}
+
+// Each edition compiled once, when the page loads, so that a run (and
+// working offline) needs no further download.
+const compiled = {};
+async function compileEditions() {
+  for (const [name, e] of Object.entries(editions)) {
+    const response = await fetch(e.wasm);
+    if (!response.ok) throw new Error(`${e.wasm}: ${response.status}`);
+    compiled[name] = await WebAssembly.compile(await response.arrayBuffer());
+    // The worker's script too, so that it is in the cache.
+    await fetch(e.script);
+  }
+  await fetch('worker.js');
+}
+
+function chooseLog(file) {
+  state.log = file;
+  $('log-name').textContent = file ? `${file.name} (${file.size.toLocaleString()} bytes)` : 'none / なし';
+}
+
+function chooseSummary(file) {
+  state.summary = file;
+  $('summary-name').textContent = file ? `${file.name} (${file.size.toLocaleString()} bytes)` : '';
+  if (file) document.querySelector('input[value="rukosa98"]').checked = true;
+}
+
+function edition() {
+  return document.querySelector('input[name="edition"]:checked').value;
+}
+
+function showConsole(text) {
+  // The colour sequences of the program's messages are not shown here.
+  $('console').textContent += text.replace(/\x1b\[[0-9;]*m/g, '');
+}
+
+function endRun() {
+  if (state.worker) state.worker.terminate();
+  state.worker = null;
+  $('stop').disabled = true;
+  $('start').disabled = false;
+}
+
+function start() {
+  if (!state.log) {
+    say('Choose a call log first.', '先に通話記録を選んでください。');
+    return;
+  }
+  const name = edition();
+  if (!compiled[name]) {
+    say('The program is still loading.', 'プログラムを読み込み中です。');
+    return;
+  }
+  endRun();
+  $('console').textContent = '';
+  $('summary-download').hidden = true;
+  const worker = new Worker('worker.js');
+  state.worker = worker;
+  state.waits = 0;
+  worker.onmessage = (message) => onWorkerMessage(worker, message.data);
+  worker.onerror = (event) => {
+    if (worker !== state.worker) return;
+    say(`The program failed: ${event.message}`, 'プログラムが異常終了しました。');
+    setState('ended');
+    endRun();
+  };
+  worker.postMessage({
+    type: 'run',
+    script: editions[name].script,
+    exportName: editions[name].exportName,
+    module: compiled[name],
+    log: state.log,
+    summary: name === 'rukosa98' ? state.summary : null,
+    month: $('month').value,
+    date: $('date').value,
+  });
+  $('stop').disabled = false;
+  $('start').disabled = true;
+  setState('running');
+  say('Running… click the screen, then type.', '実行中… 画面をクリックしてからキーを押してください。');
+  canvas.focus();
+}
+
+function onWorkerMessage(worker, m) {
+  if (worker !== state.worker) return;
+  switch (m.type) {
+    case 'frame':
+      context.putImageData(new ImageData(new Uint8ClampedArray(m.rgba), m.width, m.height), 0, 0);
+      break;
+    case 'text':
+      showConsole(m.text);
+      break;
+    case 'waiting':
+      state.waits = m.waits;
+      document.body.dataset.waits = String(m.waits);
+      setState(m.queued === 0 ? 'waiting' : 'running');
+      break;
+    case 'exit': {
+      say(`The program ended with exit status ${m.status}.`, `プログラムは終了しました（終了コード ${m.status}）。`);
+      document.body.dataset.status = String(m.status);
+      if (m.summary) {
+        const link = $('summary-download');
+        if (link.href) URL.revokeObjectURL(link.href);
+        link.href = URL.createObjectURL(new Blob([m.summary], { type: 'application/octet-stream' }));
+        link.hidden = false;
+      }
+      setState('ended');
+      endRun();
+      break;
+    }
+    case 'failed':
+      say(`The program failed: ${m.message}`, 'プログラムが異常終了しました。');
+      setState('ended');
+      endRun();
+      break;
+  }
+}
+
+function hostKeyEvent(e) {
+  return {
+    code: e.code,
+    key: e.key,
+    mods: (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0),
+  };
+}
+
+canvas.addEventListener('keydown', (e) => {
+  if (!state.worker || e.isComposing) return;
+  if (e.metaKey) return;  // the desktop's and the browser's own shortcuts
+  e.preventDefault();
+  setState('running');
+  state.worker.postMessage({ type: 'key', event: hostKeyEvent(e) });
+});
+// Text from an input method arrives whole when the composition ends.
+canvas.addEventListener('compositionend', (e) => {
+  if (state.worker && e.data) state.worker.postMessage({ type: 'key', event: { code: '', key: e.data, mods: 0 } });
+});
+
+$('screenshot').addEventListener('click', () => {
+  canvas.toBlob((blob) => {
+    state.screenshots += 1;
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = `rukosa-${String(state.screenshots).padStart(3, '0')}.png`;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  }, 'image/png');
+});
+
+$('log-file').addEventListener('change', (e) => chooseLog(e.target.files[0] || null));
+$('summary-file').addEventListener('change', (e) => chooseSummary(e.target.files[0] || null));
+$('sample').addEventListener('click', async () => {
+  const response = await fetch('TELFEE.TEL');
+  chooseLog(new File([await response.blob()], 'TELFEE.TEL'));
+});
+$('setup').addEventListener('submit', (e) => {
+  e.preventDefault();
+  start();
+});
+$('stop').addEventListener('click', () => {
+  endRun();
+  setState('ended');
+  say('Stopped.', '停止しました。');
+});
+
+// Drag and drop: a file named *.dat is the summary, anything else the log.
+document.addEventListener('dragover', (e) => {
+  e.preventDefault();
+  document.body.classList.add('dragging');
+});
+document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+document.addEventListener('drop', (e) => {
+  e.preventDefault();
+  document.body.classList.remove('dragging');
+  for (const file of e.dataTransfer.files) {
+    if (/\.dat$/i.test(file.name)) chooseSummary(file);
+    else chooseLog(file);
+  }
+});
+
+for (let m = 1; m <= 12; m += 1) {
+  const option = document.createElement('option');
+  option.value = String(m);
+  option.textContent = String(m);
+  $('month').appendChild(option);
+}
+window.addEventListener('resize', fitScreen);
+fitScreen();
+context.fillRect(0, 0, canvas.width, canvas.height);
+setState('loading');
+compileEditions().then(() => {
+  setState('ready');
+  say('Ready: choose a call log and press Start.', '準備完了：通話記録を選んで「開始」を押してください。');
+}, (error) => {
+  setState('failed');
+  say(`The program could not be loaded: ${error.message}`, 'プログラムを読み込めませんでした。');
+});
+if ('serviceWorker' in navigator) navigator.serviceWorker.register('offline.js').catch(() => {});

@@ -1,0 +1,66 @@
+# The web build (emscripten), included by the top CMakeLists after the machine,
+# the program and the host libraries are defined. For each edition:
+#   NAME.js + NAME.wasm          the headless program under node, with the
+#                                native host options and the host's files
+#   page/NAME-web.js + .wasm     the program for the page's worker
+#   page/                        the page itself (index.html and its scripts)
+
+set(RUKOSA_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+
+# Both kinds of build grow their memory as a log needs it.
+set(RUKOSA_WEB_COMMON_LINK -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB)
+
+# The host library of the page's programs: the web front end in, no other.
+add_library(host_web STATIC ${HOST_SOURCES} ${CMAKE_SOURCE_DIR}/host/web.cpp)
+target_link_libraries(host_web PUBLIC pc98)
+target_compile_definitions(host_web PRIVATE RUKOSA_VERSION="${PROJECT_VERSION}" RUKOSA_WITH_WEB)
+
+# rukosa_web(NAME EDITION EXPORT_NAME)
+function(rukosa_web name edition export_name)
+  # Headless under node: the host's own file system, a synchronous start
+  # (node 20's fetch cannot load a file path), the exit status of main.
+  add_executable(${name} ${CMAKE_SOURCE_DIR}/host/main.cpp)
+  target_link_libraries(${name} PRIVATE host
+    -Wl,--start-group program ${edition} -Wl,--end-group)
+  target_compile_definitions(${name} PRIVATE RUKOSA_VERSION="${PROJECT_VERSION}"
+    RUKOSA_PROGRAM_NAME="${name}")
+  target_link_options(${name} PRIVATE ${RUKOSA_WEB_COMMON_LINK}
+    -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+    SUFFIX ".js")
+
+  # The page's worker: the wait for a key returns to the browser's event
+  # loop (asyncify), the log is read in place from the chosen file
+  # (WORKERFS), the page calls web_main and gets a promise of the status.
+  add_executable(${name}-web ${CMAKE_SOURCE_DIR}/host/web_main.cpp)
+  target_link_libraries(${name}-web PRIVATE host_web
+    -Wl,--start-group program ${edition} -Wl,--end-group)
+  target_compile_definitions(${name}-web PRIVATE RUKOSA_VERSION="${PROJECT_VERSION}"
+    RUKOSA_PROGRAM_NAME="${name}")
+  target_link_options(${name}-web PRIVATE ${RUKOSA_WEB_COMMON_LINK}
+    -sENVIRONMENT=worker -sMODULARIZE=1 -sEXPORT_NAME=${export_name}
+    -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
+    -sEXPORTED_FUNCTIONS=_web_main -sEXPORTED_RUNTIME_METHODS=ccall,FS,ENV
+    -sFORCE_FILESYSTEM=1 -lworkerfs.js)
+  set_target_properties(${name}-web PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RUKOSA_WEB_PAGE_DIR}
+    SUFFIX ".js")
+endfunction()
+rukosa_web(rukosa98p edition_p Rukosa98p)
+rukosa_web(rukosa98 edition_s Rukosa98)
+
+# The page's own files, copied beside the programs.
+file(GLOB RUKOSA_PAGE_FILES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/host/web/*.html ${CMAKE_SOURCE_DIR}/host/web/*.js
+  ${CMAKE_SOURCE_DIR}/host/web/*.css)
+set(page_outputs)
+foreach(f ${RUKOSA_PAGE_FILES})
+  get_filename_component(n ${f} NAME)
+  add_custom_command(OUTPUT ${RUKOSA_WEB_PAGE_DIR}/${n}
+    COMMAND ${CMAKE_COMMAND} -E copy ${f} ${RUKOSA_WEB_PAGE_DIR}/${n} DEPENDS ${f})
+  list(APPEND page_outputs ${RUKOSA_WEB_PAGE_DIR}/${n})
+endforeach()
+add_custom_command(OUTPUT ${RUKOSA_WEB_PAGE_DIR}/TELFEE.TEL
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/examples/TELFEE.TEL
+    ${RUKOSA_WEB_PAGE_DIR}/TELFEE.TEL
+  DEPENDS ${CMAKE_SOURCE_DIR}/examples/TELFEE.TEL)
+add_custom_target(page ALL DEPENDS ${page_outputs} ${RUKOSA_WEB_PAGE_DIR}/TELFEE.TEL)
