@@ -4,6 +4,7 @@
 #include <cstdint>
 
 // Screen geometry: 80 columns; rows 0 to the last row in the BIOS work area.
+// The program's own copy of its machine's addresses (docs/ARCHITECTURE.md).
 constexpr int kTextColumns = 80;
 constexpr uint16_t kBiosWorkSeg = 0x0060;
 constexpr uint16_t kLastRowOff = 0x0112;   // rows minus one
@@ -62,8 +63,9 @@ uint8_t compose_attribute(uint8_t current, int effect, int colour, int reverse);
 
 // Text VRAM: one code word and one attribute word per cell. A new attribute
 // is written as a word with high byte 0.
-constexpr uint16_t kTextCodeSeg = 0xA000;  // the program's own copy of its machine's address
-constexpr uint16_t kTextAttrSeg = 0xA200;  // the program's own copy of its machine's address
+// The program's own copy of its machine's addresses (docs/ARCHITECTURE.md).
+constexpr uint16_t kTextCodeSeg = 0xA000;
+constexpr uint16_t kTextAttrSeg = 0xA200;
 uint16_t cell_offset(int row, int column);
 uint16_t read_cell_code(int row, int column);
 uint16_t read_cell_attr(int row, int column);

@@ -8,6 +8,7 @@ namespace {
 using pc98::FarPtr;
 using pc98::Regs;
 
+// The program's own copy of its machine's addresses (docs/ARCHITECTURE.md).
 constexpr uint16_t kRomSeg = 0xF990;
 constexpr uint16_t kRomTableOff = 0x0004;
 constexpr int kRomEntries = 17;

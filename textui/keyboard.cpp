@@ -9,6 +9,7 @@
 namespace {
 
 // Keyboard buffer fields in the work area at segment 0.
+// The program's own copy of its machine's addresses (docs/ARCHITECTURE.md).
 constexpr uint16_t kKeyBufferStart = 0x0502;
 constexpr uint16_t kKeyHeadOff = 0x0524;
 constexpr uint16_t kKeyTailOff = 0x0526;

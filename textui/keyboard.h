@@ -4,6 +4,7 @@
 #include <cstdint>
 
 // Key codes that read_key gives (scan code high, character low).
+// The program's own copy of its machine's key codes (docs/ARCHITECTURE.md).
 constexpr uint16_t kKeyUp = 0x3A00, kKeyDown = 0x3D00, kKeyHelp = 0x3F00,
                    kKeyReturn = 0x1C0D, kKeyEscape = 0x001B;
 

@@ -1,0 +1,151 @@
+// The seams between the three layers, checked over every #include line of
+// the tree: the program, the machine (pc98/) and the host. docs/ARCHITECTURE.md
+// says what each layer may include; this test fails when a file crosses a
+// seam it must not cross.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kProgramFolders[] = {"app", "reports", "textui", "bigtext", "editions"};
+// The machine as the DOS program knows it: memory, interrupts, the C runtime.
+const char* const kMachineInterfaces[] = {"pc98/memory.h", "pc98/cpu.h", "pc98/libc.h"};
+// The program's entry, the one door from the host into the program.
+const char* const kHostMain = "host/main.cpp";
+const char* const kProgramEntries[] = {"app/entry.h", "app/call_log.h"};
+
+struct Include {
+  bool angle;        // <...> rather than "..."
+  std::string name;  // as written
+};
+
+std::string folder_of(const std::string& path) {
+  const size_t slash = path.find('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+bool is_program_folder(const std::string& folder) {
+  for (const char* f : kProgramFolders)
+    if (folder == f) return true;
+  return false;
+}
+
+// Libraries only the host may use: SDL2 and (n)curses.
+bool is_host_library(const std::string& name) {
+  return starts_with(name, "SDL") || starts_with(name, "curses") || starts_with(name, "ncurses") ||
+         name == "term.h" || starts_with(name, "emscripten");
+}
+
+// Why `file` (a path from the top of the tree) may not include `inc`, or
+// nothing when it may.
+std::optional<std::string> seam_crossed(const std::string& file, const Include& inc) {
+  const std::string layer = folder_of(file);
+  if (!inc.angle && folder_of(inc.name).empty()) return "a quoted include names its folder";
+  const std::string target = inc.angle ? std::string() : folder_of(inc.name);
+  if (layer == "pc98") {
+    if (!inc.angle && target != "pc98") return "the machine includes only pc98/ headers";
+    if (inc.angle && is_host_library(inc.name)) return "only the host shows the machine";
+    return std::nullopt;
+  }
+  if (is_program_folder(layer)) {
+    if (inc.angle) {
+      // The C++ standard library names its headers without ".h".
+      if (inc.name.find('.') != std::string::npos)
+        return "the program includes only the C++ standard library and pc98/ interfaces";
+      return std::nullopt;
+    }
+    if (is_program_folder(target)) return std::nullopt;
+    for (const char* i : kMachineInterfaces)
+      if (inc.name == i) return std::nullopt;
+    if (target == "pc98")
+      return "the program reaches the machine only through pc98/memory.h, cpu.h and libc.h";
+    return "the program includes nothing of the host";
+  }
+  if (layer == "host") {
+    if (inc.angle) return std::nullopt;
+    if (target == "host" || target == "pc98") return std::nullopt;
+    if (file == kHostMain)
+      for (const char* e : kProgramEntries)
+        if (inc.name == e) return std::nullopt;
+    return "the host reaches the program only through its entry, in host/main.cpp";
+  }
+  return std::nullopt;  // tests, tools and benchmarks may reach across
+}
+
+std::vector<Include> includes_of(const fs::path& file) {
+  static const std::regex line(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+  std::vector<Include> out;
+  std::ifstream in(file);
+  std::string text;
+  std::smatch m;
+  while (std::getline(in, text))
+    if (std::regex_search(text, m, line)) out.push_back(Include{m[1] == "<", m[2]});
+  return out;
+}
+
+TEST(Seams, TheRulesCatchEachKindOfCrossing) {
+  struct Case {
+    const char* file;
+    Include inc;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"pc98/console.cpp", {false, "pc98/text_cell.h"}, true},
+      {"pc98/console.cpp", {false, "textui/cells.h"}, false},
+      {"pc98/bios.cpp", {false, "host/exit_status.h"}, false},
+      {"pc98/screen.cpp", {true, "png.h"}, true},
+      {"pc98/screen.cpp", {true, "SDL.h"}, false},
+      {"pc98/screen.cpp", {true, "curses.h"}, false},
+      {"textui/cells.cpp", {false, "pc98/memory.h"}, true},
+      {"textui/cells.cpp", {false, "pc98/console.h"}, false},
+      {"app/entry.cpp", {false, "pc98/libc.h"}, true},
+      {"app/entry.cpp", {false, "editions/edition.h"}, true},
+      {"app/entry.cpp", {false, "host/run.h"}, false},
+      {"app/entry.cpp", {true, "vector"}, true},
+      {"app/entry.cpp", {true, "unistd.h"}, false},
+      {"reports/summary.cpp", {true, "png.h"}, false},
+      {"app/entry.cpp", {false, "entry.h"}, false},
+      {"host/tty.cpp", {false, "pc98/screen_text.h"}, true},
+      {"host/tty.cpp", {true, "curses.h"}, true},
+      {"host/tty.cpp", {false, "textui/cells.h"}, false},
+      {"host/tty.cpp", {false, "app/entry.h"}, false},
+      {"host/main.cpp", {false, "app/entry.h"}, true},
+      {"host/main.cpp", {false, "reports/summary.h"}, false},
+      {"tests/host/run_test.cpp", {false, "app/entry.h"}, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(!seam_crossed(c.file, c.inc).has_value(), c.allowed) << c.file << " " << c.inc.name;
+}
+
+TEST(Seams, NoFileOfTheTreeIncludesAcrossASeam) {
+  const fs::path top = fs::path(TEST_SOURCE_DIR).parent_path().parent_path();
+  int files = 0;
+  for (const char* layer : {"app", "reports", "textui", "bigtext", "editions", "pc98", "host"}) {
+    const fs::path dir = top / layer;
+    ASSERT_TRUE(fs::is_directory(dir)) << dir;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
+      const std::string ext = e.path().extension().string();
+      if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      ++files;
+      const std::string file = fs::relative(e.path(), top).generic_string();
+      for (const Include& inc : includes_of(e.path())) {
+        const auto why = seam_crossed(file, inc);
+        EXPECT_FALSE(why.has_value()) << file << " includes " << (inc.angle ? "<" : "\"")
+                                      << inc.name << (inc.angle ? ">" : "\"") << ": " << *why;
+      }
+    }
+  }
+  EXPECT_GT(files, 50) << "the tree was not found from " << top;
+}
+
+}  // namespace
