@@ -18,8 +18,12 @@ namespace fs = std::filesystem;
 const char* const kProgramFolders[] = {"app", "reports", "textui", "bigtext", "editions"};
 // The machine as the DOS program knows it: memory, interrupts, the C runtime.
 const char* const kMachineInterfaces[] = {"pc98/memory.h", "pc98/cpu.h", "pc98/libc.h"};
-// The program's entry, the one door from the host into the program.
-const char* const kHostMain = "host/main.cpp";
+// The program's entry, the one door from the host into the program, opened
+// only by the host's mains: host/main.cpp, and host/web_main.cpp for the browser.
+bool is_host_main(const std::string& file) {
+  return file.rfind("host/", 0) == 0 && file.size() >= 8 &&
+         file.compare(file.size() - 8, 8, "main.cpp") == 0;
+}
 const char* const kProgramEntries[] = {"app/entry.h", "app/call_log.h"};
 
 struct Include {
@@ -74,10 +78,10 @@ std::optional<std::string> seam_crossed(const std::string& file, const Include& 
   if (layer == "host") {
     if (inc.angle) return std::nullopt;
     if (target == "host" || target == "pc98") return std::nullopt;
-    if (file == kHostMain)
+    if (is_host_main(file))
       for (const char* e : kProgramEntries)
         if (inc.name == e) return std::nullopt;
-    return "the host reaches the program only through its entry, in host/main.cpp";
+    return "the host reaches the program only through its entry, in a main";
   }
   return std::nullopt;  // tests, tools and benchmarks may reach across
 }
@@ -121,6 +125,8 @@ TEST(Seams, TheRulesCatchEachKindOfCrossing) {
       {"host/tty.cpp", {false, "app/entry.h"}, false},
       {"host/main.cpp", {false, "app/entry.h"}, true},
       {"host/main.cpp", {false, "reports/summary.h"}, false},
+      {"host/web_main.cpp", {false, "app/entry.h"}, true},
+      {"host/run.cpp", {false, "app/call_log.h"}, false},
       {"tests/host/run_test.cpp", {false, "app/entry.h"}, true},
   };
   for (const Case& c : cases)
