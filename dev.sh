@@ -13,7 +13,7 @@ cd "$(dirname "$0")"
 top=$(pwd)
 
 packages=(build-essential cmake pkg-config googletest libgtest-dev libbenchmark-dev
-  libfreetype-dev libpng-dev libsdl2-dev libncurses-dev
+  libfreetype-dev libfontconfig-dev libpng-dev libsdl2-dev libncurses-dev
   xfonts-shinonome fonts-misaki tmux xvfb xauth clang libclang-rt-14-dev)
 
 install_missing() {

@@ -1,7 +1,6 @@
 // Benchmarks of the drawing pieces the screens repeat: glyph enlargement,
 // large text on the graphics plane, the whole banner, printing into a framed
-// text window, and the character generator's glyphs: the first kanji of a run
-// (the font opened) and every glyph built.
+// text window, and a glyph read from the character generator's ROM image.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -83,33 +82,8 @@ void BM_WindowPrint(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowPrint);
 
-// The first 16 x 16 glyph of a run (the banner's): the 16-dot font opened
-// and that one glyph built.
-void BM_FirstKanjiGlyph(benchmark::State& state) {
-  for (auto _ : state) {
-    pc98::font_reload(nullptr, nullptr);
-    benchmark::DoNotOptimize(pc98::font_glyph(0x376E).rows);  // 月
-  }
-}
-BENCHMARK(BM_FirstKanjiGlyph)->Unit(benchmark::kMillisecond);
-
-// Every glyph of the character generator built, as the tables were all
-// built at the first glyph before they were built on demand.
-void BM_CharacterGeneratorTables(benchmark::State& state) {
-  for (auto _ : state) {
-    pc98::font_reload(nullptr, nullptr);
-    for (int high = 0; high < 0x100; ++high)
-      if (high == 0x00 || high == 0x80 || (high >= 0x21 && high <= 0x7E))
-        for (int low = 0; low < 0x100; ++low)
-          benchmark::DoNotOptimize(pc98::font_glyph(static_cast<uint16_t>(high << 8 | low)).rows);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_CharacterGeneratorTables)->Unit(benchmark::kMillisecond);
-
-// A glyph already built: what every later read costs.
+// A glyph read from the character generator's ROM image: what every read costs.
 void BM_BuiltGlyph(benchmark::State& state) {
-  pc98::font_glyph(0x376E);
   for (auto _ : state) benchmark::DoNotOptimize(pc98::font_glyph(0x376E).rows);
 }
 BENCHMARK(BM_BuiltGlyph);

@@ -1,5 +1,5 @@
 // The character generator: glyphs of one-byte characters and JIS X 0208,
-// built from Debian's free bitmap fonts.
+// read from its ROM image (made at build time from Debian's free bitmap fonts).
 #pragma once
 #include <cstdint>
 

@@ -22,11 +22,19 @@ build=${FUZZ_BUILD:-$top/build-fuzz-lf}
 work=${FUZZ_WORK:-$build/runs}
 cxx=${FUZZ_CXX:-clang++}
 san=(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-flags=(-std=c++20 -O1 -g -Wall -Wextra -I"$build/src" $(pkg-config --cflags freetype2 libpng))
-libs=($(pkg-config --libs freetype2 libpng))
+flags=(-std=c++20 -O1 -g -Wall -Wextra -I"$build/src" $(pkg-config --cflags libpng))
+libs=($(pkg-config --libs libpng))
+# The machine's build-time data (the character generator's ROM image) from
+# a native build of the generators alone.
+native=$build/native
 
 harnesses() {
   for f in "$top"/tests/fuzz/*_fuzz.cpp; do basename "$f" _fuzz.cpp; done
+}
+
+generate_data() {
+  cmake -S "$top" -B "$native" -DRUKOSA_TOOLS_ONLY=ON -DCMAKE_BUILD_TYPE=Release > /dev/null
+  cmake --build "$native" --target rukosa_generated -j "$(nproc 2>/dev/null || echo 4)" >&2
 }
 
 # The sources as clang is to see them, in $build/src with the tree's layout.
@@ -64,15 +72,14 @@ write_makefile() {
   {
     echo "CXX := $cxx"
     echo "CXXFLAGS := ${flags[*]} ${san[*]} -fsanitize=fuzzer-no-link"
-    echo "DEFS := -DRUKOSA_FONT_DIR_X11='\"/usr/share/fonts/X11/misc\"' -DRUKOSA_FONT_DIR_MISAKI='\"/usr/share/fonts/truetype/misaki\"'"
     echo "LIBS := ${libs[*]}"
     local objs=()
     for f in "$build"/src/{app,reports,textui,bigtext}/*.cpp "$build"/src/editions/edition_p.cpp \
-             "$build"/src/pc98/*.cpp "$build"/src/tests/fuzz/fuzz_support.cpp; do
-      local rel=${f#"$build"/src/}
+             "$build"/src/pc98/*.cpp "$native"/generated/pc98/*.cpp "$build"/src/tests/fuzz/fuzz_support.cpp; do
+      local rel=${f#"$build"/}
       local obj=obj/${rel//\//_}.o
       objs+=("$obj")
-      printf '%s: %s $(wildcard %s/src/*/*.h %s/src/tests/fuzz/*.h)\n\t@mkdir -p obj\n\t$(CXX) $(CXXFLAGS) $(DEFS) -c $< -o $@\n' \
+      printf '%s: %s $(wildcard %s/src/*/*.h %s/src/tests/fuzz/*.h)\n\t@mkdir -p obj\n\t$(CXX) $(CXXFLAGS) -c $< -o $@\n' \
         "$obj" "$f" "$build" "$build"
     done
     echo "OBJS := ${objs[*]}"
@@ -90,6 +97,7 @@ write_makefile() {
 }
 
 do_build() {
+  generate_data
   recode_sources
   write_makefile
   make -C "$build" -j "$(nproc 2>/dev/null || echo 4)" --no-print-directory -s
@@ -99,21 +107,22 @@ do_build() {
 # Coverage: the same sources with clang's profile instrumentation, each
 # harness linked with the replay driver, run over its corpus.
 coverage() {
+  generate_data
   recode_sources
   local cov=$build/cov
   mkdir -p "$cov"
   local mk=$cov/Makefile
   {
     echo "CXX := $cxx"
-    echo "CXXFLAGS := -std=c++20 -O0 -g -I$build/src $(pkg-config --cflags freetype2 libpng) -fprofile-instr-generate -fcoverage-mapping"
-    echo "DEFS := -DRUKOSA_FONT_DIR_X11='\"/usr/share/fonts/X11/misc\"' -DRUKOSA_FONT_DIR_MISAKI='\"/usr/share/fonts/truetype/misaki\"'"
+    echo "CXXFLAGS := -std=c++20 -O0 -g -I$build/src $(pkg-config --cflags libpng) -fprofile-instr-generate -fcoverage-mapping"
     local objs=()
     for f in "$build"/src/{app,reports,textui,bigtext}/*.cpp "$build"/src/editions/edition_p.cpp \
-             "$build"/src/pc98/*.cpp "$build"/src/tests/fuzz/fuzz_support.cpp "$build"/src/tests/fuzz/fuzz_main.cpp; do
-      local rel=${f#"$build"/src/}
+             "$build"/src/pc98/*.cpp "$native"/generated/pc98/*.cpp "$build"/src/tests/fuzz/fuzz_support.cpp \
+             "$build"/src/tests/fuzz/fuzz_main.cpp; do
+      local rel=${f#"$build"/}
       local obj=obj/${rel//\//_}.o
       objs+=("$obj")
-      printf '%s: %s\n\t@mkdir -p obj\n\t$(CXX) $(CXXFLAGS) $(DEFS) -c $< -o $@\n' "$obj" "$f"
+      printf '%s: %s\n\t@mkdir -p obj\n\t$(CXX) $(CXXFLAGS) -c $< -o $@\n' "$obj" "$f"
     done
     echo "OBJS := ${objs[*]}"
     local all=()

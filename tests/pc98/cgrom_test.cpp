@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "pc98/cpu.h"
-#include "pc98/font.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
 
@@ -234,16 +233,6 @@ TEST_F(CgromTest, CodesWithoutGlyphAreBlank) {
     SCOPED_TRACE(testing::Message() << std::hex << code);
     EXPECT_EQ(glyph(code).total(), 0);
   }
-}
-
-TEST_F(CgromTest, MissingFontsGiveBlankGlyphs) {
-  pc98::font_reload("/nonexistent-fonts", "/nonexistent-fonts");
-  EXPECT_EQ(glyph(0x8041).total(), 0);
-  EXPECT_EQ(glyph(0x2339).total(), 0);
-  EXPECT_EQ(glyph(0x0041).total(), 0);
-  EXPECT_EQ(glyph(0x8095).total(), 8);  // drawn by code, fonts or not
-  pc98::font_reload(nullptr, nullptr);
-  EXPECT_GT(glyph(0x8041).total(), 4);
 }
 
 }  // namespace

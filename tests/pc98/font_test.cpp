@@ -1,5 +1,5 @@
-// The character generator's glyphs built on first read: the same glyph
-// whatever was read before it, and a built glyph kept where it was built.
+// The character generator's glyphs read from its ROM image: the same glyph
+// whatever was read before it, and a glyph kept where it was read.
 #include "pc98/font.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +23,8 @@ std::vector<uint8_t> rows_of(uint16_t code) {
 }
 
 TEST(FontGlyphs, AGlyphIsTheSameWhateverWasReadBefore) {
-  pc98::font_reload(nullptr, nullptr);
   std::vector<std::vector<uint8_t>> forward;
   for (uint16_t code : kCodes) forward.push_back(rows_of(code));
-  pc98::font_reload(nullptr, nullptr);
   for (size_t i = kCodes.size(); i-- > 0;) {
     SCOPED_TRACE(testing::Message() << std::hex << kCodes[i]);
     EXPECT_EQ(rows_of(kCodes[i]), forward[i]);
@@ -43,7 +41,6 @@ TEST(FontGlyphs, AGlyphIsTheSameWhateverWasReadBefore) {
 }
 
 TEST(FontGlyphs, ABuiltGlyphStaysWhereItWasBuilt) {
-  pc98::font_reload(nullptr, nullptr);
   const uint8_t* first = pc98::font_glyph(0x376E).rows;
   const std::vector<uint8_t> rows = rows_of(0x376E);
   for (uint16_t code : kCodes) pc98::font_glyph(code);

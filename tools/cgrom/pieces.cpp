@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "pc98/font.h"
+#include "tools/cgrom/pieces.h"
 
-namespace pc98 {
+namespace cgrom_tool {
 namespace {
 
 // Stroke weights of one arm of a line piece.
@@ -213,4 +213,4 @@ bool draw_piece(char32_t ch, uint8_t* rows, int width, int height) {
   return false;
 }
 
-}  // namespace pc98
+}  // namespace cgrom_tool
