@@ -153,7 +153,8 @@ void sync_directory(const std::string& dir) {
 std::string unique_name(const std::string& path) {
   static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned char noise[10] = {};
-  if (::getrandom(noise, sizeof noise, 0) != static_cast<ssize_t>(sizeof noise)) {
+  // getentropy rather than getrandom: the web build's C library has only it.
+  if (::getentropy(noise, sizeof noise) != 0) {
     static unsigned counter = 0;
     const unsigned mix = static_cast<unsigned>(::getpid()) * 2654435761u + ++counter;
     for (size_t i = 0; i < sizeof noise; ++i) noise[i] = static_cast<unsigned char>(mix >> (i % 4 * 8));
