@@ -13,8 +13,8 @@
 
 // The page's side (host/web/worker.js): rukosaPage holds the key queue and
 // posts frames and text to the page.
-EM_JS(void, web_post_frame, (const uint8_t* rgb, int width, int height), {
-  rukosaPage.postFrame(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height);
+EM_JS(void, web_post_frame, (const uint8_t* rgb, int width, int height, bool blink_shown), {
+  rukosaPage.postFrame(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height, blink_shown);
 });
 EM_JS(void, web_post_text, (int handle, const char* utf8, int n), {
   rukosaPage.postText(handle, UTF8ToString(utf8, n));
@@ -40,7 +40,7 @@ constexpr int kShift = 1, kCtrl = 2, kAlt = 4, kMeta = 8;
 
 }  // namespace
 
-WebFrontEnd::WebFrontEnd(std::vector<KeyStep> script) : script_(script.begin(), script.end()) {}
+WebFrontEnd::WebFrontEnd(KeyScript script) : script_(std::move(script)) {}
 
 bool WebFrontEnd::start(std::string&) {
   started_ = true;
@@ -61,7 +61,7 @@ void WebFrontEnd::stop() {
 void WebFrontEnd::present() {
   blink_shown_ = blink_phase_on(steady_ms());
   pc98::render_screen_rgb(rgb_, blink_shown_);
-  web_post_frame(rgb_.data(), pc98::kScreenWidth, pc98::kScreenHeight);
+  web_post_frame(rgb_.data(), pc98::kScreenWidth, pc98::kScreenHeight, blink_shown_);
 }
 
 void WebFrontEnd::console_output(int handle, const char* bytes, size_t n) {

@@ -2,7 +2,6 @@
 // the page, blink as in the window. Runs in a browser worker (emscripten):
 // frames and console text go to the page, key events come from it.
 #pragma once
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,7 @@ namespace host {
 
 class WebFrontEnd : public HostFrontEnd {
  public:
-  explicit WebFrontEnd(std::vector<KeyStep> script = {});
+  explicit WebFrontEnd(KeyScript script = {});
 
   bool start(std::string& error) override;
   void stop() override;  // the last frame and the end of the console text
@@ -30,7 +29,7 @@ class WebFrontEnd : public HostFrontEnd {
   void present();
   void take_page_keys();
 
-  std::deque<KeyStep> script_;
+  KeyScript script_;
   std::vector<Pc98Key> pending_;
   std::vector<uint8_t> rgb_;
   bool started_ = false;

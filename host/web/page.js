@@ -11,7 +11,7 @@ const editions = {
 const $ = (id) => document.getElementById(id);
 const canvas = $('screen');
 const context = canvas.getContext('2d');
-const state = { log: null, summary: null, worker: null, screenshots: 0, waits: 0 };
+const state = { log: null, summary: null, worker: null, screenshots: 0, waits: 0, keysSent: 0 };
 
 function setState(name) {
   document.body.dataset.state = name;
@@ -87,6 +87,10 @@ function start() {
   const worker = new Worker('worker.js');
   state.worker = worker;
   state.waits = 0;
+  state.keysSent = 0;
+  document.body.dataset.keysSent = '0';
+  document.body.dataset.keysTaken = '0';
+  delete document.body.dataset.status;
   worker.onmessage = (message) => onWorkerMessage(worker, message.data);
   worker.onerror = (event) => {
     if (worker !== state.worker) return;
@@ -116,13 +120,16 @@ function onWorkerMessage(worker, m) {
   switch (m.type) {
     case 'frame':
       context.putImageData(new ImageData(new Uint8ClampedArray(m.rgba), m.width, m.height), 0, 0);
+      canvas.dataset.blinkShown = String(m.blinkShown);
       break;
     case 'text':
       showConsole(m.text);
       break;
     case 'waiting':
       state.waits = m.waits;
+      // For scripts that drive the page: how far the program has come.
       document.body.dataset.waits = String(m.waits);
+      document.body.dataset.keysTaken = String(m.taken);
       setState(m.queued === 0 ? 'waiting' : 'running');
       break;
     case 'exit': {
@@ -154,16 +161,22 @@ function hostKeyEvent(e) {
   };
 }
 
+function sendKey(event) {
+  setState('running');
+  state.keysSent += 1;
+  document.body.dataset.keysSent = String(state.keysSent);
+  state.worker.postMessage({ type: 'key', event });
+}
+
 canvas.addEventListener('keydown', (e) => {
   if (!state.worker || e.isComposing) return;
   if (e.metaKey) return;  // the desktop's and the browser's own shortcuts
   e.preventDefault();
-  setState('running');
-  state.worker.postMessage({ type: 'key', event: hostKeyEvent(e) });
+  sendKey(hostKeyEvent(e));
 });
 // Text from an input method arrives whole when the composition ends.
 canvas.addEventListener('compositionend', (e) => {
-  if (state.worker && e.data) state.worker.postMessage({ type: 'key', event: { code: '', key: e.data, mods: 0 } });
+  if (state.worker && e.data) sendKey({ code: '', key: e.data, mods: 0 });
 });
 
 $('screenshot').addEventListener('click', () => {

@@ -7,10 +7,11 @@
 const keyEvents = [];
 let wakeUp = null;
 let waits = 0;
+let taken = 0;  // key events handed to the program
 
 // What the web front end (host/web.cpp) calls.
 self.rukosaPage = {
-  postFrame(rgb, width, height) {
+  postFrame(rgb, width, height, blinkShown) {
     const rgba = new Uint8ClampedArray(width * height * 4);
     for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
       rgba[j] = rgb[i];
@@ -18,7 +19,7 @@ self.rukosaPage = {
       rgba[j + 2] = rgb[i + 2];
       rgba[j + 3] = 255;
     }
-    postMessage({ type: 'frame', width, height, rgba: rgba.buffer }, [rgba.buffer]);
+    postMessage({ type: 'frame', width, height, blinkShown, rgba: rgba.buffer }, [rgba.buffer]);
   },
   postText(handle, text) {
     postMessage({ type: 'text', handle, text });
@@ -27,11 +28,12 @@ self.rukosaPage = {
   nextKeyEvent() {
     if (keyEvents.length === 0) return null;
     const e = keyEvents.shift();
+    taken += 1;
     return `${e.code}\n${e.key}\n${e.mods}`;
   },
   waitForEvent(timeoutMs) {
     waits += 1;
-    postMessage({ type: 'waiting', waits, queued: keyEvents.length });
+    postMessage({ type: 'waiting', waits, taken, queued: keyEvents.length });
     if (keyEvents.length > 0) return Promise.resolve();
     return new Promise((resolve) => {
       let timer = null;
