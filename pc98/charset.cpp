@@ -1,16 +1,14 @@
 // Character sets: Shift-JIS <-> JIS X 0208 arithmetic, Shift-JIS <-> UTF-8
-// through iconv (CP932), and the machine's own one-byte and one-cell tables.
+// through the CP932 tables made at build time, and the machine's own
+// one-byte and one-cell tables.
 #include "pc98/charset.h"
 
-#include <iconv.h>
 #include <locale.h>
 #include <wchar.h>
 
-#include <array>
-#include <atomic>
-#include <cerrno>
-#include <mutex>
+#include <algorithm>
 
+#include "pc98/cp932_tables.h"
 #include "pc98/utf8.h"
 
 namespace pc98 {
@@ -18,68 +16,21 @@ namespace {
 
 bool is_trail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
-// Lead bytes 81h-9Fh and E0h-FCh as 0..59; trail bytes 40h-FCh as 0..188.
-constexpr int kLeads = 60;
-constexpr int kTrails = 0xFC - 0x40 + 1;
-int lead_index(uint8_t b) { return b <= 0x9F ? b - 0x81 : b - 0xE0 + 31; }
-uint8_t lead_at(int i) { return static_cast<uint8_t>(i < 31 ? 0x81 + i : 0xE0 + i - 31); }
-
-// Decode one character of CP932 bytes to a code point through iconv; 0 when
-// iconv does not take them.
-char32_t iconv_decode(iconv_t cd, const char* bytes, size_t n) {
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char in_buf[4] = {};
-  for (size_t i = 0; i < n; ++i) in_buf[i] = bytes[i];
-  unsigned char out_buf[8] = {};
-  char* in = in_buf;
-  size_t in_left = n;
-  char* out = reinterpret_cast<char*>(out_buf);
-  size_t out_left = sizeof out_buf;
-  if (iconv(cd, &in, &in_left, &out, &out_left) == static_cast<size_t>(-1)) return 0;
-  if (in_left != 0 || sizeof out_buf - out_left != 4) return 0;  // exactly one character
-  return static_cast<char32_t>(out_buf[0] | (out_buf[1] << 8) | (out_buf[2] << 16) |
-                               (static_cast<uint32_t>(out_buf[3]) << 24));
-}
-
-// The Shift-JIS pairs decoded once, a lead byte's row at a time on its first
-// use, so that streaming text and per-cell look-ups need no iconv call and a
-// run pays only for the rows its text uses.
-struct PairTable {
-  std::array<char32_t, kLeads * kTrails> to_unicode{};
-  std::array<std::atomic<bool>, kLeads> row_ready{};
-  std::mutex building;  // a row is built by one caller; the others wait for it
-  bool opened = false;
-  iconv_t cd = reinterpret_cast<iconv_t>(-1);  // kept open for later rows
-  const char32_t* row(int li) {
-    char32_t* out = &to_unicode[li * kTrails];
-    if (row_ready[li].load(std::memory_order_acquire)) return out;
-    std::lock_guard<std::mutex> guard(building);
-    if (row_ready[li].load(std::memory_order_relaxed)) return out;
-    decode_row(li, out);
-    row_ready[li].store(true, std::memory_order_release);
-    return out;
-  }
-  void decode_row(int li, char32_t* out) {
-    if (!opened) {
-      opened = true;
-      cd = iconv_open("UTF-32LE", "CP932");
-    }
-    if (cd == reinterpret_cast<iconv_t>(-1)) return;  // no CP932: every pair is '?'
-    for (int t = 0x40; t <= 0xFC; ++t) {
-      if (t == 0x7F) continue;
-      const char pair[2] = {static_cast<char>(lead_at(li)), static_cast<char>(t)};
-      out[t - 0x40] = iconv_decode(cd, pair, 2);
-    }
-  }
-};
-PairTable& pairs() {
-  static PairTable table;
-  return table;
-}
-
+// A Shift-JIS pair's character, from the CP932 tables made at build time.
 char32_t pair_to_unicode(uint8_t lead, uint8_t trail) {
   if (!sjis_is_lead(lead) || !is_trail(trail)) return 0;
-  return pairs().row(lead_index(lead))[trail - 0x40];
+  return cp932::pair_to_unicode[cp932::lead_index(lead) * cp932::kTrails + (trail - 0x40)];
+}
+
+// The CP932 bytes of a character from U+0080 up: one byte (below 100h) or a
+// pair (lead high); 0 when CP932 has none.
+uint16_t unicode_to_cp932(char32_t ch) {
+  if (ch > 0xFFFF) return 0;
+  const cp932::Encoding* begin = cp932::from_unicode;
+  const cp932::Encoding* end = begin + cp932::from_unicode_count;
+  const cp932::Encoding* at = std::lower_bound(
+      begin, end, ch, [](const cp932::Encoding& e, char32_t c) { return static_cast<char32_t>(e.unicode) < c; });
+  return (at != end && at->unicode == ch) ? at->sjis : 0;
 }
 
 // The one-byte graphic characters of the text screen, 80h-9Fh and E0h-FFh.
@@ -218,11 +169,8 @@ std::string sjis_to_utf8(const std::string& sjis) {
 }
 
 std::string utf8_to_sjis(const std::string& utf8) {
-  static std::mutex lock;
-  static const iconv_t cd = iconv_open("CP932", "UTF-32LE");
   std::string out;
   out.reserve(utf8.size());
-  std::lock_guard<std::mutex> guard(lock);
   size_t i = 0;
   while (i < utf8.size()) {
     const char32_t ch = utf8_next(utf8, i);
@@ -230,23 +178,14 @@ std::string utf8_to_sjis(const std::string& utf8) {
       out.push_back(static_cast<char>(ch));
       continue;
     }
-    if (ch == kBadUtf8 || cd == reinterpret_cast<iconv_t>(-1)) {
+    const uint16_t sjis = ch == kBadUtf8 ? 0 : unicode_to_cp932(ch);
+    if (sjis == 0) {
       out.push_back('?');
-      continue;
-    }
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char in_buf[4] = {static_cast<char>(ch & 0xFF), static_cast<char>((ch >> 8) & 0xFF),
-                      static_cast<char>((ch >> 16) & 0xFF), static_cast<char>(ch >> 24)};
-    char out_buf[8];
-    char* in = in_buf;
-    size_t in_left = 4;
-    char* o = out_buf;
-    size_t out_left = sizeof out_buf;
-    if (iconv(cd, &in, &in_left, &o, &out_left) == static_cast<size_t>(-1) ||
-        o == out_buf) {
-      out.push_back('?');
+    } else if (sjis < 0x100) {
+      out.push_back(static_cast<char>(sjis));
     } else {
-      out.append(out_buf, static_cast<size_t>(o - out_buf));
+      out.push_back(static_cast<char>(sjis >> 8));
+      out.push_back(static_cast<char>(sjis & 0xFF));
     }
   }
   return out;

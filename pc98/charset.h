@@ -21,7 +21,7 @@ char32_t onebyte_to_unicode(uint8_t code);   // ASCII (5Ch yen), kana, graphics
 char32_t jis_to_unicode(uint16_t jis);       // rows 29h-2Bh one-cell, others JIS X 0208
 bool unicode_is_wide(char32_t ch);           // how a terminal counts it
 
-// Whole strings through iconv (CP932). Bytes that do not convert become '?'.
+// Whole strings through the CP932 tables. Bytes that do not convert become '?'.
 std::string sjis_to_utf8(const std::string& sjis);
 std::string utf8_to_sjis(const std::string& utf8);
 std::string unicode_to_utf8(char32_t ch);
