@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/exit_status.h"
+#include "host/file_notes.h"
 #include "host/front_end.h"
 #include "host/headless.h"
 #include "host/key_script.h"
@@ -118,6 +119,8 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   }
 
   pc98::machine_reset(options.machine);
+  char cwd_buffer[PATH_MAX];
+  const std::string start_dir = ::getcwd(cwd_buffer, sizeof cwd_buffer) ? cwd_buffer : "";
   for (const auto& [letter, dir] : options.drives) pc98::map_drive(letter, dir);
   if (!options.log.empty()) {
     if (identity.first_log_path == nullptr) {
@@ -162,6 +165,8 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
     }
   }
   if (!late_message.empty()) say(late_message);
+  pc98::libc::close_all_files();  // as DOS closes them when a program ends
+  for (const std::string& line : file_notes(start_dir)) say(line);
 
   if (!options.screen_text.empty() && !write_screen_text_file(options.screen_text))
     say("cannot write " + options.screen_text);

@@ -71,9 +71,16 @@ TEST_P(Program, WithoutLogSaysSoAndEnds1) {
     const e2e::ProcessResult r = run(args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, kNoLogUtf8);
-    EXPECT_EQ(r.err, "");
+    // The host says where it was looked for; the program's transcript
+    // holds only its own message.
+    EXPECT_EQ(r.err, name() + ": no file found; looked for " + cwd() + "/TELFEE.TEL, " + root_ +
+                         "/bin/TELFEE.TEL\n");
     EXPECT_EQ(transcript(), kNoLog);  // the log is looked for before the arguments
   }
+  const e2e::ProcessResult telfee = run({}, {{"TELFEE", root_ + "/logs"}});
+  EXPECT_EQ(telfee.status, 1);
+  EXPECT_EQ(telfee.err, name() + ": no file found; looked for " + root_ + "/logs\\TELFEE.TEL, " +
+                            cwd() + "/TELFEE.TEL, " + root_ + "/bin/TELFEE.TEL\n");
 }
 
 TEST_P(Program, TwoArgumentsAreAnInputError) {

@@ -2,10 +2,13 @@
 #include "tests/e2e/run_program.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -47,7 +50,11 @@ ProcessResult run_process(const ProcessRequest& request, const std::string& capt
     const int in = ::open("/dev/null", O_RDONLY);
     const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || ::chdir(request.cwd.c_str()) != 0) ::_exit(126);
+    if (in < 0 || out < 0 || err < 0) ::_exit(126);
+    if (request.as_nobody && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+      ::_exit(126);
+    if (::chdir(request.cwd.c_str()) != 0) ::_exit(126);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
@@ -56,9 +63,26 @@ ProcessResult run_process(const ProcessRequest& request, const std::string& capt
   }
   ProcessResult r;
   if (pid < 0) return r;
+  // A run that does not end in time is killed: a hang fails its test
+  // instead of the whole suite.
   int wstatus = 0;
-  while (::waitpid(pid, &wstatus, 0) < 0) {
-    if (errno != EINTR) return r;
+  // (The clock is read in seconds through <ctime>: <chrono>'s literals
+  // do not compile in the program's character set.)
+  auto now = [] {
+    timespec t {};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec;
+  };
+  const time_t deadline = now() + request.timeout_seconds;
+  for (;;) {
+    const pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) return r;
+    if (now() >= deadline && !r.timed_out) {
+      r.timed_out = true;
+      ::kill(pid, SIGKILL);
+    }
+    ::usleep(2000);
   }
   if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
   else if (WIFSIGNALED(wstatus)) r.status = 128 + WTERMSIG(wstatus);

@@ -13,6 +13,7 @@ struct ProcessResult {
   int status = -1;   // exit status, or 128 + signal number
   std::string out;   // standard output
   std::string err;   // standard error
+  bool timed_out = false;  // killed for running past the request's time
 };
 
 struct ProcessRequest {
@@ -22,6 +23,10 @@ struct ProcessRequest {
   std::string cwd;
   // TELFEE is taken out of the inherited environment; these are put in.
   std::vector<std::pair<std::string, std::string>> env;
+  int timeout_seconds = 60;          // then the run is killed
+  // Run as the user nobody when the tests run as root, so that file modes
+  // hold for it (root reads and writes past them).
+  bool as_nobody = false;
 };
 
 ProcessResult run_process(const ProcessRequest& request, const std::string& capture_dir);
