@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/exit_status.h"
+#include "host/key_map.h"
 #include "host/screen_dump.h"
 #include "pc98/bios.h"
 
@@ -30,21 +31,12 @@ void HeadlessFrontEnd::warn(const std::string& message) {
 }
 
 void HeadlessFrontEnd::wait_for_key() {
-  while (!steps_.empty() && steps_.front().kind != KeyStep::Kind::key) {
-    const KeyStep dump = std::move(steps_.front());
-    steps_.pop_front();
-    const bool written = dump.kind == KeyStep::Kind::screen_text
-                             ? write_screen_text_file(dump.path)
-                             : write_screen_png_file(dump.path);
-    if (!written) warn("cannot write " + dump.path);
-  }
-  if (steps_.empty()) {
-    warn("the key script ran out while the program waits for a key");
-    throw pc98::ProgramEnd{exit_status::kNobodyCanType, true};
-  }
-  const KeyStep key = steps_.front();
-  steps_.pop_front();
-  pc98::keyboard_push(key.code, key.shift);
+  const bool typed = type_scripted_key(steps_);
+  // No display is in the way: a dump that failed is said at once.
+  for (const std::string& path : unsaid_dump_failures()) warn("cannot write " + path);
+  if (typed) return;
+  warn("the key script ran out while the program waits for a key");
+  throw pc98::ProgramEnd{exit_status::kNobodyCanType, true};
 }
 
 void HeadlessFrontEnd::console_output(int handle, const char* bytes, size_t n) {

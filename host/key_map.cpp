@@ -130,10 +130,8 @@ bool type_next_scripted_key(Steps& steps) {
     steps.pop_front();
     switch (step.kind) {
       case KeyStep::Kind::screen_text:
-        write_screen_text_file(step.path);
-        break;
       case KeyStep::Kind::screen_png:
-        write_screen_png_file(step.path);
+        take_screen_dump(step.kind, step.path);
         break;
       case KeyStep::Kind::key:
         pc98::keyboard_push(step.code, step.shift);

@@ -121,6 +121,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   pc98::machine_reset(options.machine);
   char cwd_buffer[PATH_MAX];
   const std::string start_dir = ::getcwd(cwd_buffer, sizeof cwd_buffer) ? cwd_buffer : "";
+  reset_screen_dumps();
   for (const auto& [letter, dir] : options.drives) pc98::map_drive(letter, dir);
   if (!options.log.empty()) {
     if (identity.first_log_path == nullptr) {
@@ -168,10 +169,11 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   pc98::libc::close_all_files();  // as DOS closes them when a program ends
   for (const std::string& line : file_notes(start_dir)) say(line);
 
-  if (!options.screen_text.empty() && !write_screen_text_file(options.screen_text))
-    say("cannot write " + options.screen_text);
-  if (!options.snapshot.empty() && !write_screen_png_file(options.snapshot))
-    say("cannot write " + options.snapshot);
+  if (!options.screen_text.empty())
+    take_screen_dump(KeyStep::Kind::screen_text, options.screen_text);
+  if (!options.snapshot.empty()) take_screen_dump(KeyStep::Kind::screen_png, options.snapshot);
+  for (const std::string& path : unsaid_dump_failures()) say("cannot write " + path);
+  if (a_dump_failed() && status == exit_status::kSuccess) status = exit_status::kHostError;
   if (!options.transcript.empty() && !transcript.ok())
     say("cannot write " + options.transcript);
   std::fflush(streams.out);

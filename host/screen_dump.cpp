@@ -1,4 +1,4 @@
-// Screen dumps into host files.
+// Screen dumps into host files, and the failures a run has to report.
 #include "host/screen_dump.h"
 
 #include <fstream>
@@ -7,6 +7,16 @@
 #include "pc98/screen_text.h"
 
 namespace host {
+namespace {
+
+struct Dumps {
+  std::vector<std::string> unsaid;
+  bool failed = false;
+};
+Dumps& dumps() {
+  static Dumps d;
+  return d;
+}
 
 bool write_bytes_file(const std::string& host_path, const std::string& bytes) {
   std::ofstream f(host_path, std::ios::binary | std::ios::trunc);
@@ -16,12 +26,27 @@ bool write_bytes_file(const std::string& host_path, const std::string& bytes) {
   return !f.fail();
 }
 
-bool write_screen_text_file(const std::string& host_path) {
-  return write_bytes_file(host_path, pc98::screen_text_utf8());
+}  // namespace
+
+bool take_screen_dump(KeyStep::Kind kind, const std::string& host_path) {
+  const bool written = kind == KeyStep::Kind::screen_png
+                           ? pc98::write_screen_png(host_path)
+                           : write_bytes_file(host_path, pc98::screen_text_utf8());
+  if (!written) {
+    dumps().unsaid.push_back(host_path);
+    dumps().failed = true;
+  }
+  return written;
 }
 
-bool write_screen_png_file(const std::string& host_path) {
-  return pc98::write_screen_png(host_path);
+std::vector<std::string> unsaid_dump_failures() {
+  std::vector<std::string> out;
+  out.swap(dumps().unsaid);
+  return out;
 }
+
+bool a_dump_failed() { return dumps().failed; }
+
+void reset_screen_dumps() { dumps() = Dumps{}; }
 
 }  // namespace host

@@ -285,6 +285,17 @@ TEST_F(TtyInTmux, AnErrorEndLeavesItsMessageReadable) {
   EXPECT_NE(after.find(u8(u8"TELFEE.TELがありません！")), std::string::npos) << after;
 }
 
+// The terminal is the display: a dump that cannot be written is said once
+// it is given back, and the run ends with 2 although the program ended with 0.
+TEST_F(TtyInTmux, ADumpThatCannotBeWrittenIsSaidAfterTheEnd) {
+  const std::string path = root_ + "/no/such/dir/menu.txt";
+  start_program({"--date=1996-03-20", "--keys=text:" + path + " ESC", "3"});
+  EXPECT_EQ(wait_for_status(), 2);
+  expect_terminal_as_found();
+  const std::string after = tmux_->capture();
+  EXPECT_NE(after.find("cannot write " + path), std::string::npos) << after;
+}
+
 TEST_F(TtyInTmux, ATerminalTooSmallSaysSoAndTheProgramGoesOnWhenItGrows) {
   const Words args{"--date=1996-03-20", "3"};
   headless("text:" + root_ + "/menu.txt ESC", args);

@@ -161,6 +161,47 @@ TEST_F(HostRun, KeysRunningOutEnd125AndTheEndFilesAreStillWritten) {
   EXPECT_NE(contents(err_).find("rukosa98: "), std::string::npos);
 }
 
+size_t count_of(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+// A dump that cannot be written, in the key script or at the end, is said
+// once on standard error, and a run the program ended with 0 ends with 2; a
+// run that ended otherwise keeps its status.
+TEST_F(HostRun, ADumpThatCannotBeWrittenIsSaidOnceAndTheRunEndsNonZero) {
+  const std::string missing = dir_ + "/no/such/dir";
+  struct Case {
+    std::vector<std::string> words;
+    host::ProgramEntry entry;
+    int status;
+    std::string path;
+  };
+  const Case cases[] = {
+      {{"--display=headless", "--keys=text:" + missing + "/a.txt a RET"}, reads_two_keys, 2,
+       missing + "/a.txt"},
+      {{"--display=headless", "--keys=snap:" + missing + "/b.png a RET"}, reads_two_keys, 2,
+       missing + "/b.png"},
+      {{"--display=headless", "--keys=a RET", "--screen-text=" + missing + "/c.txt"},
+       reads_two_keys, 2, missing + "/c.txt"},
+      {{"--display=headless", "--keys=a RET", "--snapshot=" + missing + "/d.png"},
+       reads_two_keys, 2, missing + "/d.png"},
+      {{"--display=headless", "--screen-text=" + missing + "/e.txt"}, returns_five, 5,
+       missing + "/e.txt"},
+      {{"--display=headless", "--keys=text:" + missing + "/f.txt"}, waits_forever, 125,
+       missing + "/f.txt"},
+  };
+  for (const Case& c : cases) {
+    std::rewind(err_);
+    EXPECT_EQ(run(c.words, c.entry), c.status) << c.path;
+    EXPECT_EQ(count_of(contents(err_), "cannot write " + c.path), 1u) << contents(err_);
+  }
+  // The next run starts with nothing failed.
+  std::rewind(err_);
+  EXPECT_EQ(run({"--display=headless", "--keys=a RET"}, reads_two_keys), 0);
+}
+
 // The machine only says that nobody can type; the host ends such a run as
 // it ends a script that ran out of keys.
 TEST_F(HostRun, AWaitWithNobodyToTypeEnds125) {
