@@ -1,8 +1,10 @@
-// Whole-program runs: fork, change directory, redirect, exec, wait.
+// Whole-program runs: fork, change directory, redirect, exec, wait (with the
+// child's peak memory).
 #include "tests/e2e/run_program.h"
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,8 +40,14 @@ ProcessResult run_process(const ProcessRequest& request, const std::string& capt
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   std::vector<std::string> env_words;
+  auto replaced = [&](const char* word) {
+    if (std::strncmp(word, "TELFEE=", 7) == 0) return true;
+    for (const auto& [name, value] : request.env)
+      if (std::strncmp(word, name.c_str(), name.size()) == 0 && word[name.size()] == '=') return true;
+    return false;
+  };
   for (char** e = environ; *e != nullptr; ++e)
-    if (std::strncmp(*e, "TELFEE=", 7) != 0) env_words.emplace_back(*e);
+    if (!replaced(*e)) env_words.emplace_back(*e);
   for (const auto& [name, value] : request.env) env_words.push_back(name + "=" + value);
   std::vector<char*> envp;
   for (std::string& w : env_words) envp.push_back(w.data());
@@ -66,6 +74,7 @@ ProcessResult run_process(const ProcessRequest& request, const std::string& capt
   // A run that does not end in time is killed: a hang fails its test
   // instead of the whole suite.
   int wstatus = 0;
+  struct rusage usage {};
   // (The clock is read in seconds through <ctime>: <chrono>'s literals
   // do not compile in the program's character set.)
   auto now = [] {
@@ -75,7 +84,7 @@ ProcessResult run_process(const ProcessRequest& request, const std::string& capt
   };
   const time_t deadline = now() + request.timeout_seconds;
   for (;;) {
-    const pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
+    const pid_t done = ::wait4(pid, &wstatus, WNOHANG, &usage);
     if (done == pid) break;
     if (done < 0 && errno != EINTR) return r;
     if (now() >= deadline && !r.timed_out) {
@@ -84,6 +93,7 @@ ProcessResult run_process(const ProcessRequest& request, const std::string& capt
     }
     ::usleep(2000);
   }
+  r.max_rss_kb = usage.ru_maxrss;
   if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
   else if (WIFSIGNALED(wstatus)) r.status = 128 + WTERMSIG(wstatus);
   r.out = read_file(out_path);

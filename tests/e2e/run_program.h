@@ -14,6 +14,7 @@ struct ProcessResult {
   std::string out;   // standard output
   std::string err;   // standard error
   bool timed_out = false;  // killed for running past the request's time
+  long max_rss_kb = 0;  // the child's peak resident memory
 };
 
 struct ProcessRequest {
@@ -21,7 +22,8 @@ struct ProcessRequest {
   std::string argv0;                 // the path it is started under
   std::vector<std::string> args;     // the words after it
   std::string cwd;
-  // TELFEE is taken out of the inherited environment; these are put in.
+  // TELFEE, and every name given here, is taken out of the inherited
+  // environment; these are put in.
   std::vector<std::pair<std::string, std::string>> env;
   int timeout_seconds = 60;          // then the run is killed
   // Run as the user nobody when the tests run as root, so that file modes
