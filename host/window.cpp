@@ -156,7 +156,7 @@ void WindowFrontEnd::present() {
   sdl().RenderPresent(renderer_);
 }
 
-void WindowFrontEnd::queue(const Pc98Key& key) { pending_.push_back(key); }
+void WindowFrontEnd::queue(const Pc98Key& key) { pending_.push(key); }
 
 void WindowFrontEnd::take_screenshot() {
   const std::string path = next_screenshot_path(options_.screenshot_dir);
@@ -214,8 +214,7 @@ void WindowFrontEnd::wait_for_key() {
     if (!pending_.empty()) {
       // One key a wait, as typed: keys typed ahead wait here, so none is
       // lost when the program empties the keyboard buffer.
-      const Pc98Key k = pending_.front();
-      pending_.erase(pending_.begin());
+      const Pc98Key k = pending_.pop();
       pc98::keyboard_push(k.code, k.shift);
       return;
     }

@@ -10,6 +10,7 @@
 #include "host/key_map.h"
 #include "host/front_end.h"
 #include "host/key_script.h"
+#include "host/typed_keys.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -82,7 +83,7 @@ class WindowFrontEnd : public HostFrontEnd {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::vector<uint8_t> rgb_;
-  std::vector<Pc98Key> pending_;
+  TypedKeys pending_;
   std::string last_screenshot_;
   bool blink_shown_ = true;
 };
