@@ -14,7 +14,8 @@ top=$(pwd)
 
 packages=(build-essential cmake pkg-config googletest libgtest-dev libbenchmark-dev
   libfreetype-dev libfontconfig-dev libpng-dev libsdl2-dev libncurses-dev
-  xfonts-shinonome fonts-misaki tmux xvfb xauth clang libclang-rt-14-dev)
+  xfonts-shinonome fonts-misaki tmux xvfb xauth clang libclang-rt-14-dev
+  scdoc lintian man-db)
 
 install_missing() {
   local missing=()
@@ -92,6 +93,8 @@ case "$cmd" in
     (cd build && ctest --output-on-failure -j "$jobs")
     # The build a user makes, at -O3: it must build warning-free too.
     build build-release -DCMAKE_BUILD_TYPE=Release
+    # Its Debian package: lintian, and the programs run from it extracted.
+    tests/install/check_package.sh build-release "$top"
     build build-sanitize -DRUKOSA_SANITIZE=ON
     (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --output-on-failure -j "$jobs")

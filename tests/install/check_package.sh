@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the Debian package in BUILD_DIR, has lintian check it, and runs the
+# programs from it extracted into a temporary root with the system's libraries.
+#   check_package.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source_dir=$2
+here=$(cd "$(dirname "$0")" && pwd)
+fail() { echo "check_package: $*" >&2; exit 1; }
+
+(cd "$build" && cpack -G DEB >/dev/null)
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+deb=$build/rukosa98_${version}_amd64.deb
+[ -f "$deb" ] || fail "no $deb"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for lib in libc6 libstdc++6 libfreetype6 libpng16-16 libncursesw6; do
+  [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
+done
+[[ "$depends" != *sdl* ]] || fail "SDL2 is loaded only for the window, yet Depends has it"
+[[ "$recommends" == *libsdl2-2.0-0* ]] || fail "Recommends lacks SDL2: $recommends"
+
+lintian --fail-on error --tag-display-limit 0 "$deb" 2> >(grep -v 'root privileges' >&2) ||
+  fail "lintian reports errors"
+
+root=$(mktemp -d /tmp/rukosa-deb.XXXXXX)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+"$here/run_installed.sh" "$root/usr" "$source_dir"
+echo "check_package: $(basename "$deb") passes lintian and runs extracted"
