@@ -162,8 +162,9 @@ std::string key_mapping_text() {
       "                        Ctrl+S, Ctrl+Y edit a line), also Ctrl+@ [ \\ ] ^ _\n"
       "  any other character   typed as text: UTF-8 reaches the program as\n"
       "                        Shift-JIS, one key a byte\n"
+      "  F11, Alt+Enter        (window) full screen and back\n"
       "  F12, Print Screen     (window) save the screen as rukosa-NNN.png in the\n"
-      "                        current directory\n"
+      "                        --screenshot-dir (default: the current directory)\n"
       "  Ctrl+C (terminal), closing the window\n"
       "                        end the program at once (exit status 130)\n";
 }

@@ -101,7 +101,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
     if (name != "--display" && name != "--keys" && name != "--keys-file" &&
         name != "--date" && name != "--rows" && name != "--drive" &&
         name != "--transcript" && name != "--screen-text" && name != "--snapshot" &&
-        name != "--scale" && name != "--log") {
+        name != "--scale" && name != "--log" && name != "--screenshot-dir") {
       return failed("unknown host option: " + word);
     }
     if (!has_value) return bad("it needs a value after =");
@@ -138,6 +138,11 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
       if (value.size() != 1 || value[0] < '1' || value[0] > '8')
         return bad("the scale is a whole factor from 1 to 8");
       o.window_scale = value[0] - '0';
+    } else if (name == "--screenshot-dir") {
+      std::error_code ec;
+      if (!std::filesystem::is_directory(value, ec)) return bad("no such directory");
+      const std::filesystem::path absolute = std::filesystem::absolute(value, ec);
+      o.screenshot_dir = ec ? value : absolute.string();
     } else if (name == "--log") {
       std::error_code ec;
       const auto status = std::filesystem::status(value, ec);
@@ -175,9 +180,11 @@ std::string usage_text(const std::string& program_name) {
          "  --screen-text=FILE             the text screen as UTF-8 at the end\n"
          "  --snapshot=FILE                the screen as a PNG at the end\n"
          "  --no-graphics                  tty: no braille graphics behind the text\n"
-         "  --scale=N                      window: dots N times as large (1-8; default:\n"
-         "                                 the largest that fits the display)\n"
+         "  --scale=N                      window: dots N times as large (1-8; default and\n"
+         "                                 at most: the largest that fits the display)\n"
          "  --tall-dots                    window: the PC-98's taller dots (640 x 480)\n"
+         "  --screenshot-dir=DIR           window: where F12 writes rukosa-NNN.png\n"
+         "                                 (default: the current directory)\n"
          "  --help, --version\n"
          "Key tokens: a printable character; RET ESC UP DOWN LEFT RIGHT HELP BS DEL INS\n"
          "TAB SPACE HOME; C-x types x with CTRL held; one Japanese character types its\n"

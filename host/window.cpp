@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <string>
 #include <cstdio>
 
 #include "host/blink.h"
@@ -37,6 +38,19 @@ int choose_scale(int usable_width, int usable_height, bool tall_dots) {
   const int across = usable_width / one.width;
   const int down = (usable_height - kTitleBarRoom) / one.height;
   return std::max(1, std::min(across, down));
+}
+
+int fit_scale(int asked, int usable_width, int usable_height, bool tall_dots) {
+  const int fits = choose_scale(usable_width, usable_height, tall_dots);
+  return asked <= 0 ? fits : std::min(asked, fits);
+}
+
+WindowKey window_key(int32_t sym, uint16_t mod) {
+  if (sym == SDLK_F12 || sym == SDLK_PRINTSCREEN) return WindowKey::screenshot;
+  if (sym == SDLK_F11) return WindowKey::full_screen;
+  const bool alt = (mod & KMOD_ALT) != 0;
+  if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) return WindowKey::full_screen;
+  return WindowKey::none;
 }
 
 std::string next_screenshot_path(const std::string& dir) {
@@ -86,11 +100,13 @@ bool WindowFrontEnd::start(std::string& error) {
     error = std::string("--display=window cannot open a window: ") + sdl().GetError();
     return false;
   }
-  scale_ = options_.scale;
-  if (scale_ <= 0) {
-    SDL_Rect usable{0, 0, 1280, 1024};
-    if (sdl().GetDisplayUsableBounds(0, &usable) != 0) sdl().GetDisplayBounds(0, &usable);
-    scale_ = choose_scale(usable.w, usable.h, options_.tall_dots);
+  SDL_Rect usable{0, 0, 1280, 1024};
+  if (sdl().GetDisplayUsableBounds(0, &usable) != 0) sdl().GetDisplayBounds(0, &usable);
+  scale_ = fit_scale(options_.scale, usable.w, usable.h, options_.tall_dots);
+  if (options_.scale > scale_) {
+    say("--scale=" + std::to_string(options_.scale) + " does not fit the display (" +
+        std::to_string(usable.w) + " x " + std::to_string(usable.h) + "); using --scale=" +
+        std::to_string(scale_));
   }
   const WindowSize size = window_size(scale_, options_.tall_dots);
   window_ = sdl().CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -158,13 +174,42 @@ void WindowFrontEnd::present() {
 
 void WindowFrontEnd::queue(const Pc98Key& key) { pending_.push(key); }
 
+void WindowFrontEnd::say(const std::string& line) const {
+  if (options_.messages == nullptr) return;
+  std::fprintf(options_.messages, "%s: %s\n", options_.program_name.c_str(), line.c_str());
+  std::fflush(options_.messages);
+}
+
 void WindowFrontEnd::take_screenshot() {
   const std::string path = next_screenshot_path(options_.screenshot_dir);
   const bool ok = pc98::write_screen_png(path);
   last_screenshot_ = ok ? path : std::string();
+  say(ok ? "saved the screen as " + path : "cannot write the screenshot " + path);
   const std::string title =
       options_.title + (ok ? " - saved " + path : " - cannot write " + path);
   sdl().SetWindowTitle(window_, title.c_str());
+}
+
+void WindowFrontEnd::toggle_full_screen() {
+  if (!started_) return;
+  // The desktop's own mode: the screen keeps its whole factor and the rest of
+  // the display is black around it, as the logical size has it.
+  const bool want = !full_screen_;
+  if (sdl().SetWindowFullscreen(window_, want ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    say(std::string("cannot ") + (want ? "go full screen: " : "leave full screen: ") +
+        sdl().GetError());
+    return;
+  }
+  full_screen_ = want;
+  // Back in a window: the size it had, whatever the display made of it; and
+  // the renderer fits the screen to the new size at once.
+  if (!want) {
+    const WindowSize size = window_size(scale_, options_.tall_dots);
+    sdl().SetWindowSize(window_, size.width, size.height);
+    const WindowSize one = window_size(1, options_.tall_dots);
+    sdl().RenderSetLogicalSize(renderer_, one.width, one.height);
+  }
+  present();
 }
 
 bool WindowFrontEnd::handle_event(const void* raw) {
@@ -180,8 +225,11 @@ bool WindowFrontEnd::handle_event(const void* raw) {
         present();
       break;
     case SDL_KEYDOWN:
-      if (e.key.keysym.sym == SDLK_F12 || e.key.keysym.sym == SDLK_PRINTSCREEN) {
-        if (e.key.repeat == 0) take_screenshot();
+      if (const WindowKey own = window_key(e.key.keysym.sym, e.key.keysym.mod);
+          own != WindowKey::none) {
+        if (e.key.repeat != 0) break;
+        if (own == WindowKey::screenshot) take_screenshot();
+        else toggle_full_screen();
       } else if (const auto k = map_sdl_key(e.key.keysym.sym, e.key.keysym.mod)) {
         queue(*k);
       }
@@ -238,7 +286,11 @@ std::unique_ptr<HostFrontEnd> make_window_front_end(const FrontEndSettings& sett
   if (settings.options != nullptr) {
     options.scale = settings.options->window_scale;
     options.tall_dots = settings.options->tall_dots;
+    if (!settings.options->screenshot_dir.empty())
+      options.screenshot_dir = settings.options->screenshot_dir;
   }
+  options.messages = settings.err;
+  if (!settings.program_name.empty()) options.program_name = settings.program_name;
   return std::make_unique<WindowFrontEnd>(options, settings.keys);
 }
 

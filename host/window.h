@@ -2,6 +2,7 @@
 // scaled by whole factors; keys and text input in; a screenshot key.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <optional>
 #include <string>
@@ -23,6 +24,10 @@ struct WindowOptions {
   bool tall_dots = false;   // the PC-98's taller dots: 640 x 400 shown as 640 x 480
   std::string title = "RUKOSA98";
   std::string screenshot_dir = ".";
+  // Where the window says what it did (the screenshot written, a scale that
+  // did not fit), each line after "name: "; null: nowhere.
+  std::FILE* messages = nullptr;
+  std::string program_name = "rukosa98";
 };
 
 // The size of the screen at a whole factor: 640 x 400 times scale, or
@@ -36,6 +41,13 @@ WindowSize window_size(int scale, bool tall_dots);
 // The largest whole factor whose window fits a display area of usable_width x
 // usable_height (room left for the window's title bar); at least 1.
 int choose_scale(int usable_width, int usable_height, bool tall_dots);
+// The scale a window gets: the one asked for (0: the largest that fits), but
+// never more than fits.
+int fit_scale(int asked, int usable_width, int usable_height, bool tall_dots);
+
+// Keys the window keeps for itself rather than giving them to the machine.
+enum class WindowKey { none, screenshot, full_screen };
+WindowKey window_key(int32_t sym, uint16_t mod);
 
 // The first free name rukosa-NNN.png (001 upwards) in dir.
 std::string next_screenshot_path(const std::string& dir);
@@ -69,11 +81,15 @@ class WindowFrontEnd : public HostFrontEnd {
   int scale() const { return scale_; }
   SDL_Window* sdl_window() const { return window_; }
   const std::string& last_screenshot() const { return last_screenshot_; }
+  bool full_screen() const { return full_screen_; }
+  // Full screen on the whole display, or back to the window (F11, Alt+Enter).
+  void toggle_full_screen();
 
  private:
   bool handle_event(const void* event);  // false: the window was closed
   void queue(const Pc98Key& key);
   void take_screenshot();
+  void say(const std::string& line) const;
 
   WindowOptions options_;
   KeyScript script_;
@@ -86,6 +102,7 @@ class WindowFrontEnd : public HostFrontEnd {
   TypedKeys pending_;
   std::string last_screenshot_;
   bool blink_shown_ = true;
+  bool full_screen_ = false;
 };
 
 }  // namespace host

@@ -95,7 +95,8 @@ TEST(HostOptions, BadOptionsAreNamed) {
         "--date=1996-03-10T8:00:00", "--drive=A", "--drive=1:/tmp", "--drive=A:", "--drive=AB/tmp",
         "--drive=A:/no/such/directory/here", "--help=yes", "--function-key-row=1",
         "--transcript=", "--screen-text", "--snapshot=", "--keys-file=", "--keys", "--log",
-        "--log=", "--log=/no/such/log.tel", "--log=/tmp", "--log=/dev/null"}) {
+        "--log=", "--log=/no/such/log.tel", "--log=/tmp", "--log=/dev/null",
+        "--screenshot-dir=", "--screenshot-dir=/no/such/dir", "--screenshot-dir=/dev/null"}) {
     const ParsedCommandLine p = parse({"3", word});
     EXPECT_EQ(p.action, ParsedCommandLine::Action::error) << word;
     EXPECT_NE(p.error.find(word), std::string::npos) << p.error;
@@ -169,12 +170,21 @@ TEST(HostOptions, LogIsAnExistingRegularFileKeptAbsolute) {
   fs::remove_all(dir);
 }
 
+TEST(HostOptions, ScreenshotDirIsAnExistingDirectoryKeptAbsolute) {
+  namespace fs = std::filesystem;
+  const ParsedCommandLine p = parse({"--screenshot-dir=."});
+  ASSERT_EQ(p.action, ParsedCommandLine::Action::run) << p.error;
+  EXPECT_TRUE(fs::path(p.options.screenshot_dir).is_absolute());
+  EXPECT_TRUE(fs::equivalent(p.options.screenshot_dir, fs::current_path()));
+  EXPECT_EQ(parse({}).options.screenshot_dir, "");  // the window's default: "."
+}
+
 TEST(HostOptions, UsageNamesTheProgramAndEveryOption) {
   const std::string usage = host::usage_text("rukosa98p");
   EXPECT_EQ(usage.rfind("usage: rukosa98p [HOST OPTIONS] [--] [MONTH]\n", 0), 0u);
   for (const char* name : {"--display=", "--keys=", "--keys-file=", "--date=", "--rows=",
                            "--function-key-row", "--drive=", "--transcript=", "--screen-text=",
-                           "--snapshot=", "--log=", "--help", "--version"}) {
+                           "--snapshot=", "--log=", "--screenshot-dir=", "--help", "--version"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
   EXPECT_EQ(host::version_text("rukosa98", "1.31"), "rukosa98 1.31\n");

@@ -24,6 +24,7 @@ using Words = std::vector<std::string>;
 
 constexpr unsigned long kKeysymSpace = 0x0020;  // X keysyms
 constexpr unsigned long kKeysymDown = 0xFF54;
+constexpr unsigned long kKeysymF12 = 0xFFC9;
 
 // A PNG file as RGB bytes, row by row; empty when it cannot be read.
 std::vector<uint8_t> read_png(const std::string& path, int& width, int& height) {
@@ -43,12 +44,18 @@ std::vector<uint8_t> read_png(const std::string& path, int& width, int& height) 
   return rgb;
 }
 
-pid_t spawn(const Words& words, const std::string& cwd, const std::vector<std::string>& env) {
+// err_file: where standard error goes; empty: inherited.
+pid_t spawn(const Words& words, const std::string& cwd, const std::vector<std::string>& env,
+            const std::string& err_file = "") {
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(cwd.c_str()) != 0) ::_exit(126);
     const int devnull = ::open("/dev/null", O_RDWR);  // the console echo is not looked at
     if (devnull >= 0) ::dup2(devnull, 1);
+    if (!err_file.empty()) {
+      const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err >= 0) ::dup2(err, 2);
+    }
     // NAME=VALUE sets a variable, NAME= takes it out.
     for (const std::string& e : env) {
       if (e.back() == '=') ::unsetenv(e.substr(0, e.size() - 1).c_str());
@@ -155,6 +162,53 @@ TEST_F(WindowProgram, ShowsTheHeadlessPicturesKeysWorkAndClosingEndsTheProcess) 
   xvfb::request_close(window);
   EXPECT_EQ(wait_status(pid_), 130);
   pid_ = -1;
+}
+
+// A scale the display (1600 x 1000) cannot hold is reduced to the largest
+// that fits, 2, with one line saying so; F12 writes into --screenshot-dir and
+// says which file on standard error.
+TEST_F(WindowProgram, ScaleTooLargeIsReducedAndTheScreenshotGoesWhereAsked) {
+  const std::string shots = root_ + "/shots", err = root_ + "/err.txt";
+  fs::create_directory(shots);
+  pid_ = spawn({binary(), "--display=window", "--scale=5", "--screenshot-dir=" + shots,
+                "--date=1996-03-20", "3"},
+               root_, {"SDL_RENDER_DRIVER=", "SDL_FRAMEBUFFER_ACCELERATION=",
+                       std::string("ASAN_OPTIONS=") +
+                           (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
+                           ":detect_leaks=0"},
+               err);
+  ASSERT_GT(pid_, 0);
+  unsigned long window = 0;
+  for (int i = 0; i < 1000 && window == 0; ++i) {
+    window = xvfb::find_window("RUKOSA98 (rukosa98p)");
+    if (window == 0) ::usleep(30000);
+  }
+  ASSERT_NE(window, 0u) << "no window appeared";
+  int w = 0, h = 0;
+  for (int i = 0; i < 1000 && (w != 1280 || h != 800); ++i) {
+    xvfb::grab_window(window, w, h);
+    if (w != 1280 || h != 800) ::usleep(30000);
+  }
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 800);
+
+  const std::string shot = shots + "/rukosa-001.png";
+  xvfb::send_key(window, kKeysymF12);
+  for (int i = 0; i < 1000 && !fs::exists(shot); ++i) ::usleep(30000);
+  EXPECT_TRUE(fs::exists(shot));
+  EXPECT_FALSE(fs::exists(root_ + "/rukosa-001.png")) << "written into the current directory";
+  // Both lines are out once the file is there; they are read after the end.
+  xvfb::request_close(window);
+  EXPECT_EQ(wait_status(pid_), 130);
+  pid_ = -1;
+  std::FILE* f = std::fopen(err.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char text[1024] = {};
+  const size_t n = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  EXPECT_EQ(std::string(text, n),
+            "rukosa98p: --scale=5 does not fit the display (1600 x 1000); using --scale=2\n"
+            "rukosa98p: saved the screen as " + shot + "\n");
 }
 
 }  // namespace

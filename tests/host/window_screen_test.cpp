@@ -169,6 +169,64 @@ TEST_F(WindowScreen, TallDotsShowTheScreenAs640By480) {
   EXPECT_LE(red_rows.back(), 241);
 }
 
+// F11 fills the display (Xvfb's 1600 x 1000 here) with the screen at the
+// largest whole factor, 2, centred between black bars; Alt+Enter gives the
+// window back. This X server has no window manager to resize a full-screen
+// window, so the full screen is read from the renderer, as SDL draws it for
+// the display; the window afterwards is read from the X server.
+TEST_F(WindowScreen, FullScreenKeepsTheWholeFactorInBlackBars) {
+  draw_test_screen();
+  std::vector<uint8_t> image;
+  pc98::render_screen_rgb(image, true);
+  host::WindowOptions options;
+  options.scale = 1;
+  options.title = "window test";
+  host::WindowFrontEnd fe(options);
+  std::string error;
+  ASSERT_TRUE(fe.start(error)) << error;
+
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_F11;
+  SDL_PushEvent(&e);
+  fe.pump_events();
+  EXPECT_TRUE(fe.full_screen());
+  SDL_Window* window = fe.sdl_window();
+  EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(w, 1600);
+  EXPECT_EQ(h, 1000);
+  SDL_Renderer* renderer = SDL_GetRenderer(window);
+  ASSERT_NE(renderer, nullptr);
+  float sx = 0, sy = 0;
+  SDL_RenderGetScale(renderer, &sx, &sy);
+  EXPECT_EQ(sx, 2.0f);
+  EXPECT_EQ(sy, 2.0f);
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(renderer, &viewport);  // in screen dots: 160 and 100 display dots
+  EXPECT_EQ(viewport.x, 80);
+  EXPECT_EQ(viewport.y, 50);
+  EXPECT_EQ(viewport.w, 640);
+  EXPECT_EQ(viewport.h, 400);
+  fe.present();
+  std::vector<uint8_t> drawn(1280u * 800u * 3u);
+  ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, drawn.data(), 1280 * 3), 0)
+      << SDL_GetError();
+  EXPECT_EQ(differing_dots(drawn, enlarged(image, 2)), 0u);
+
+  e.key.keysym.sym = SDLK_RETURN;
+  e.key.keysym.mod = KMOD_LALT;
+  SDL_PushEvent(&e);
+  const std::vector<uint8_t> shown = window_dots(fe, w, h, image);
+  EXPECT_FALSE(fe.full_screen());
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 400);
+  EXPECT_EQ(differing_dots(shown, image), 0u);
+  EXPECT_EQ(pc98::keyboard_waiting(), 0) << "the window's own keys reached the machine";
+  fe.stop();
+}
+
 // Pushes an SDL event as the window system would deliver it.
 void push_key(SDL_Keycode sym, uint16_t mod = KMOD_NONE) {
   SDL_Event e{};
@@ -236,6 +294,10 @@ TEST_F(WindowScreen, ScreenshotKeyWritesAPngAndClosingEndsTheRun) {
   options.scale = 1;
   options.title = "window test";
   options.screenshot_dir = dir_;
+  options.program_name = "rukosa98p";
+  std::FILE* messages = std::tmpfile();
+  ASSERT_NE(messages, nullptr);
+  options.messages = messages;
   host::WindowFrontEnd fe(options);
   std::string error;
   ASSERT_TRUE(fe.start(error)) << error;
@@ -245,6 +307,12 @@ TEST_F(WindowScreen, ScreenshotKeyWritesAPngAndClosingEndsTheRun) {
   push_key(SDLK_RETURN);
   EXPECT_EQ(read_key().code, 0x1C0D);
   EXPECT_EQ(fe.last_screenshot(), dir_ + "/rukosa-001.png");
+  // It says which file it wrote, in one line.
+  std::rewind(messages);
+  char said[512] = {};
+  const size_t n = std::fread(said, 1, sizeof said - 1, messages);
+  std::fclose(messages);
+  EXPECT_EQ(std::string(said, n), "rukosa98p: saved the screen as " + dir_ + "/rukosa-001.png\n");
   std::FILE* f = std::fopen((dir_ + "/rukosa-001.png").c_str(), "rb");
   ASSERT_NE(f, nullptr);
   unsigned char signature[8] = {};
@@ -285,6 +353,49 @@ TEST(WindowSizes, WholeFactorsThatFitTheDisplay) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(host::choose_scale(c.w, c.h, c.tall), c.scale) << c.w << "x" << c.h << " " << c.tall;
+}
+
+TEST(WindowSizes, AScaleLargerThanFitsIsReduced) {
+  struct Case {
+    int asked, w, h;
+    bool tall;
+    int scale;
+  };
+  const Case cases[] = {
+      {0, 1600, 1000, false, 2},  // none asked: the largest that fits
+      {1, 1600, 1000, false, 1},  // smaller than fits: as asked
+      {2, 1600, 1000, false, 2},
+      {3, 1600, 1000, false, 2},  // larger: reduced
+      {8, 3840, 2160, false, 5},
+      {8, 3840, 2160, true, 4},
+      {4, 600, 300, false, 1},    // never below 1
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(host::fit_scale(c.asked, c.w, c.h, c.tall), c.scale)
+        << c.asked << " on " << c.w << "x" << c.h << " " << c.tall;
+}
+
+TEST(WindowSizes, KeysTheWindowKeeps) {
+  using host::WindowKey;
+  struct Case {
+    SDL_Keycode sym;
+    uint16_t mod;
+    WindowKey want;
+  };
+  const Case cases[] = {
+      {SDLK_F12, KMOD_NONE, WindowKey::screenshot},
+      {SDLK_PRINTSCREEN, KMOD_NONE, WindowKey::screenshot},
+      {SDLK_F11, KMOD_NONE, WindowKey::full_screen},
+      {SDLK_RETURN, KMOD_LALT, WindowKey::full_screen},
+      {SDLK_RETURN, KMOD_RALT, WindowKey::full_screen},
+      {SDLK_KP_ENTER, KMOD_LALT, WindowKey::full_screen},
+      {SDLK_RETURN, KMOD_NONE, WindowKey::none},   // RETURN for the machine
+      {SDLK_RETURN, KMOD_LCTRL, WindowKey::none},
+      {SDLK_F10, KMOD_NONE, WindowKey::none},      // f.10 for the machine
+      {SDLK_a, KMOD_LALT, WindowKey::none},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(host::window_key(c.sym, c.mod), c.want) << c.sym << " " << c.mod;
 }
 
 TEST(WindowSizes, ScreenshotNamesCountUp) {
