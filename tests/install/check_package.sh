@@ -15,11 +15,13 @@ deb=$build/rukosa98_${version}_amd64.deb
 
 depends=$(dpkg-deb -f "$deb" Depends)
 recommends=$(dpkg-deb -f "$deb" Recommends)
-for lib in libc6 libstdc++6 libfreetype6 libpng16-16 libncursesw6; do
+for lib in libc6 libstdc++6 libpng16-16 libncursesw6; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 [[ "$depends" != *sdl* ]] || fail "SDL2 is loaded only for the window, yet Depends has it"
 [[ "$recommends" == *libsdl2-2.0-0* ]] || fail "Recommends lacks SDL2: $recommends"
+# The character generator is built in: no font package is needed.
+[[ "$depends$recommends" != *font* ]] || fail "the package asks for fonts: $depends $recommends"
 
 lintian --fail-on error --tag-display-limit 0 "$deb" 2> >(grep -v 'root privileges' >&2) ||
   fail "lintian reports errors"
