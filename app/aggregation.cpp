@@ -27,15 +27,15 @@ void add_to_day(int16_t (&days)[32], int16_t day, int32_t amount) {
 
 // A field of record i as a number; false when it begins beyond the log's end.
 [[gnu::always_inline]] inline bool field32(long i, LogField field, int32_t& value) {
-  char text[8];
-  const bool there = read_log_field(i, field, text);
-  value = decimal_value(text, field.width);
+  uint64_t bytes;
+  const bool there = read_log_field(i, field, bytes);
+  value = decimal_value(bytes, field.width);
   return there;
 }
 [[gnu::always_inline]] inline bool field16(long i, LogField field, int16_t& value) {
-  char text[8];
-  const bool there = read_log_field(i, field, text);
-  value = decimal_value16(text, field.width);
+  uint64_t bytes;
+  const bool there = read_log_field(i, field, bytes);
+  value = decimal_value16(bytes, field.width);
   return there;
 }
 

@@ -4,43 +4,75 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace decimal_detail {
+
 // Skips leading blanks and tabs, takes one optional '+' or '-', then the
-// digits up to the first other character; no digits give 0. A number too
-// large for 32 bits wraps as the 32-bit conversion does.
-int32_t decimal_value(const char* text);
-// The same over at most `length` bytes of text (a field that is not
-// NUL-terminated); a NUL ends it earlier. Inline: the aggregation converts
-// millions of two- and four-byte fields a run.
-inline int32_t decimal_value(const char* text, size_t length) {
-  if (length == 2) {
-    // Most two-byte fields are two digits.
-    const uint32_t tens = static_cast<uint32_t>(static_cast<unsigned char>(text[0])) - '0';
-    const uint32_t ones = static_cast<uint32_t>(static_cast<unsigned char>(text[1])) - '0';
-    if (tens <= 9 && ones <= 9) return static_cast<int32_t>(tens * 10 + ones);
-  }
+// digits up to the first other character, over bytes 0 .. length - 1 that
+// byte(i) gives; a NUL byte ends them. Unsigned arithmetic, so that a long
+// run of digits wraps instead of overflowing.
+template <class Byte>
+[[gnu::always_inline]] inline int32_t convert(Byte byte, size_t length) {
+  // Unrolled where the length is a constant: a field's bytes are then
+  // taken one after another from a register.
   size_t i = 0;
-  while (i < length && (text[i] == ' ' || text[i] == '\t')) ++i;
+#pragma GCC unroll 8
+  for (; i < length; ++i) {
+    if (byte(i) != ' ' && byte(i) != '\t') break;
+  }
   bool negative = false;
-  if (i < length && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
+  if (i < length && (byte(i) == '+' || byte(i) == '-')) {
+    negative = byte(i) == '-';
     ++i;
   }
-  // Unsigned arithmetic so that a long run of digits wraps instead of
-  // overflowing.
   uint32_t value = 0;
-  while (i < length) {
-    const uint32_t digit = static_cast<uint32_t>(static_cast<unsigned char>(text[i])) - '0';
+#pragma GCC unroll 8
+  for (; i < length; ++i) {
+    const uint32_t digit = static_cast<uint32_t>(byte(i)) - '0';
     if (digit > 9) break;
     value = value * 10u + digit;
-    ++i;
   }
   if (negative) value = 0u - value;
   return static_cast<int32_t>(value);
 }
-// The 16-bit conversion: the same digits, kept to the low 16 bits.
+
+}  // namespace decimal_detail
+
+// No digits give 0. A number too large for 32 bits wraps as the 32-bit
+// conversion does.
+int32_t decimal_value(const char* text);
+// The same over at most `length` bytes of text (a field that is not
+// NUL-terminated); a NUL ends it earlier.
+inline int32_t decimal_value(const char* text, size_t length) {
+  return decimal_detail::convert(
+      [text](size_t i) { return static_cast<unsigned char>(text[i]); }, length);
+}
+
+// The same over a field of at most 8 bytes (length <= 8) held in a word, byte k in bits
+// 8k to 8k + 7 and zero bytes past those read (a NUL ends it, as above).
+// Inline: the aggregation converts millions of two- and four-byte fields a
+// run, and the word never leaves a register.
+[[gnu::always_inline]] inline int32_t decimal_value(uint64_t bytes, size_t length) {
+  const auto byte = [bytes](size_t i) { return static_cast<unsigned char>(bytes >> (8 * i)); };
+  if (length == 2) {
+    // Most two-byte fields are two digits.
+    const uint32_t tens = static_cast<uint32_t>(byte(0)) - '0';
+    const uint32_t ones = static_cast<uint32_t>(byte(1)) - '0';
+    if (tens <= 9 && ones <= 9) return static_cast<int32_t>(tens * 10 + ones);
+  }
+  return decimal_detail::convert(byte, length);
+}
+
+// The 16-bit conversion: the same digits, kept to the low 16 bits (those
+// of the 32-bit result).
 int16_t decimal_value16(const char* text);
+namespace decimal_detail {
+inline int16_t low16(int32_t value) {
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value)));
+}
+}  // namespace decimal_detail
 inline int16_t decimal_value16(const char* text, size_t length) {
-  // The low 16 bits of the 32-bit result are those of a 16-bit conversion.
-  return static_cast<int16_t>(static_cast<uint16_t>(
-      static_cast<uint32_t>(decimal_value(text, length))));
+  return decimal_detail::low16(decimal_value(text, length));
+}
+[[gnu::always_inline]] inline int16_t decimal_value16(uint64_t bytes, size_t length) {
+  return decimal_detail::low16(decimal_value(bytes, length));
 }

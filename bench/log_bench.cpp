@@ -67,10 +67,10 @@ void BM_SeekAndReadField(benchmark::State& state) {
   const fs::path dir = make_log(records);
   open_log(dir);
   long i = 0;
-  char text[8];
+  uint64_t bytes = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(read_log_field(i, kFee, text));
-    benchmark::DoNotOptimize(text);
+    benchmark::DoNotOptimize(read_log_field(i, kFee, bytes));
+    benchmark::DoNotOptimize(bytes);
     if (++i == records) i = 0;
   }
   state.SetItemsProcessed(state.iterations());
@@ -80,7 +80,8 @@ BENCHMARK(BM_SeekAndReadField);
 
 // A four-byte fee field as the log holds it.
 void BM_DecimalField(benchmark::State& state) {
-  const char fields[4][5] = {"  40", " 120", "9999", "   0"};
+  // "  40", " 120", "9999", "   0" as the log field reader hands them over.
+  const uint64_t fields[4] = {0x30342020, 0x30323120, 0x39393939, 0x30202020};
   size_t k = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(decimal_value(fields[k++ & 3], 4));

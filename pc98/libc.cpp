@@ -30,6 +30,10 @@ namespace {
 
 constexpr size_t kStreamBuffer = 64 * 1024;
 constexpr int64_t kCacheAlign = 512;
+// A window starts this far before the byte asked for, so that the bytes of
+// a fixed-size record read out of column order (a field at its end first,
+// then one at its start) come from the same window.
+constexpr int64_t kBackMargin = 64;
 
 // One stream. Files keep a read window (the cache: a stretch of the file's
 // bytes) and a pending-write run; both address the file by raw byte offset,
@@ -120,11 +124,14 @@ bool file_size(Stream* f, int64_t& size) {
 }
 
 // Put the window over f->pos: the file's bytes around it read into the
-// cache. False at end of file.
+// cache. False at end of file; the window then holds nothing, so that the
+// next read asks the file again and sees it as it is by then (grown,
+// truncated, or rewritten in place by another program).
 bool load_window(Stream* f) {
   if (!f->pending.empty()) flush_pending(f);
   if (f->cache.empty()) f->cache.resize(kStreamBuffer);
-  const int64_t start = f->pos - f->pos % kCacheAlign;
+  int64_t start = std::max<int64_t>(0, f->pos - kBackMargin);
+  start -= start % kCacheAlign;
   size_t got = 0;
   while (got < kStreamBuffer) {
     const ssize_t r = ::pread(f->handle, f->cache.data() + got, kStreamBuffer - got,
@@ -140,7 +147,9 @@ bool load_window(Stream* f) {
   f->window = f->cache.data();
   f->window_off = start;
   f->window_len = got;
-  return f->pos < start + static_cast<int64_t>(got);
+  if (f->pos < start + static_cast<int64_t>(got)) return true;
+  f->window_len = 0;
+  return false;
 }
 
 // The window's bytes from f->pos on (loading when needed); 0 at end of file.

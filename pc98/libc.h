@@ -50,7 +50,7 @@ long ftell(FILE* stream);
 // the start and a short byte read inside the in-memory window cost no call
 // into the runtime.
 [[gnu::always_inline]] inline int fseek(FILE* stream, long offset, int whence) {
-  if (whence == detail::kSeekSet && offset >= 0 && stream != nullptr && stream->seekable) {
+  if (whence == detail::kSeekSet && offset >= 0 && stream != nullptr && stream->seekable) [[likely]] {
     stream->pos = offset;
     stream->eof = false;
     return 0;
@@ -58,25 +58,41 @@ long ftell(FILE* stream);
   return detail::fseek_any(stream, offset, whence);
 }
 
-[[gnu::always_inline]] inline size_t fread(void* buffer, size_t size, size_t count, FILE* stream) {
-  if (size == 1 && count <= detail::kInlineRead && stream != nullptr) {
+// A read of 1 to 8 bytes (count) into a word, byte k of what was read in
+// bits 8k to 8k + 7 and zero above: what fread(&word, 1, count, stream)
+// gives on this little-endian machine, but kept in a register, so that a
+// field of a record goes from the window to the caller without a trip
+// through memory.
+[[gnu::always_inline]] inline size_t fread_word(uint64_t& word, size_t count, FILE* stream) {
+  if (count >= 1 && count <= detail::kInlineRead && stream != nullptr) [[likely]] {
     const int64_t rel = stream->pos - stream->window_off;
-    if (rel >= 0 && static_cast<uint64_t>(rel) + count <= stream->window_len) {
-      // A field of a record: one word, and a CR looked for in all its bytes
-      // at once.
+    if (rel >= 0 && static_cast<uint64_t>(rel) + count <= stream->window_len) [[likely]] {
       uint64_t w = 0;
       std::memcpy(&w, stream->window + rel, count);
-      std::memcpy(buffer, &w, count);
+      // In text mode a CR is dropped: a field with one is left to the full
+      // read. All its bytes are looked at at once.
       const uint64_t x = w ^ 0x0D0D0D0D0D0D0D0Dull;
-      uint64_t zero = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-      if (count < 8) zero &= (uint64_t{1} << (8 * count)) - 1;
-      const bool has_cr = zero != 0;
-      // In text mode a CR is dropped: left to the full read.
-      if (!has_cr || !stream->text) {
+      uint64_t cr = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+      if (count < 8) cr &= (uint64_t{1} << (8 * count)) - 1;
+      if (cr == 0 || !stream->text) [[likely]] {
         stream->pos += static_cast<int64_t>(count);
+        word = w;
         return count;
       }
     }
+  }
+  uint64_t w = 0;
+  const size_t got = detail::fread_any(&w, 1, count, stream);
+  word = w;
+  return got;
+}
+
+[[gnu::always_inline]] inline size_t fread(void* buffer, size_t size, size_t count, FILE* stream) {
+  if (size == 1 && count >= 1 && count <= detail::kInlineRead) {
+    uint64_t w;
+    const size_t got = fread_word(w, count, stream);
+    std::memcpy(buffer, &w, got);
+    return got;
   }
   return detail::fread_any(buffer, size, count, stream);
 }

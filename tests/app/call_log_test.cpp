@@ -95,8 +95,8 @@ class CallLogSearch : public ::testing::Test {
     const int status = testing_support::run_to_end([&] { open_call_log(program_path.c_str()); });
     if (status != -1) return '?';
     if (log_stream == nullptr) return '0';
-    char text[4];
-    return read_log_field(0, LogField{0, 1}, text) ? text[0] : '!';
+    uint64_t bytes = 0;
+    return read_log_field(0, LogField{0, 1}, bytes) ? static_cast<char>(bytes & 0xFF) : '!';
   }
   std::string prog() const { return (root_ / "prog" / "RUKOSA98.EXE").string(); }
 

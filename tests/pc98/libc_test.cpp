@@ -178,6 +178,31 @@ TEST_F(LibcTest, PositionedFieldReadsOnARecordFile) {
   libc::fclose(f);
 }
 
+// Another program changes the file under an open stream: once a read has
+// found the end, the next read asks the file again and sees it as it is then,
+// shorter, longer or rewritten in place; a read past a cut end finds nothing.
+TEST_F(LibcTest, ReadAtTheEndSeesTheFileAsItIsNext) {
+  write_host("R.BIN", "ABCDEFGH");
+  libc::FILE* f = libc::fopen("A:\\R.BIN", "rb");
+  ASSERT_NE(f, nullptr);
+  auto at = [&](long offset, size_t n) {
+    char text[8] = {};
+    EXPECT_EQ(libc::fseek(f, offset, SEEK_SET), 0);
+    return std::string(text, libc::fread(text, 1, n, f));
+  };
+  EXPECT_EQ(at(2, 2), "CD");
+  EXPECT_EQ(at(8, 2), "");
+  write_host("R.BIN", "abcdefghij");  // the same file, emptied and written
+  EXPECT_EQ(at(2, 2), "cd");
+  EXPECT_EQ(at(8, 4), "ij");
+  EXPECT_EQ(at(10, 1), "");
+  fs::resize_file(host("R.BIN"), 3);
+  EXPECT_EQ(at(1, 4), "bc");
+  EXPECT_EQ(at(6, 2), "");
+  EXPECT_FALSE(libc::ferror(f));
+  libc::fclose(f);
+}
+
 TEST_F(LibcTest, SeekFromCurrentAndEnd) {
   write_host("S.BIN", "0123456789");
   libc::FILE* f = libc::fopen("A:\\S.BIN", "rb");
