@@ -1,29 +1,35 @@
 #!/usr/bin/env bash
-# Whole-process benchmarks of edition P: the 1,000,000-record log against cat
-# and awk side by side, peak memory at 1,000 and 1,000,000 records, start to
-# the menu and out on the sample log, the process start alone (--version), and
-# CPU time while the menu waits for a key in each front end. Run by hand;
-# figures go into docs/BENCHMARKS.md.
+# Whole-process benchmarks of edition P against the floor (bench/floor.cpp,
+# the same two passes over the log and nothing else), cat and mawk, side by
+# side in paired runs, on logs of 1,000, 1,000,000 and 10,000,000 records;
+# peak memory at each size; start to the menu and out on the sample log
+# against cat of it, --version against /bin/true; CPU time while the menu
+# waits for a key in each front end. Run by hand; figures go into
+# docs/BENCHMARKS.md.
 #
-#   bench/run.sh [-n RUNS] [--quick] [BUILD_DIR]
+#   bench/run.sh [-n RUNS] [-N LARGE_RUNS] [--quick] [BUILD_DIR]
 #
-# BUILD_DIR (default build-bench) must hold rukosa98p, gen_calllog and
-# bench/bench_measure (cmake --build BUILD_DIR --target rukosa98p gen_calllog
-# bench_measure). --quick: 3 runs, 100,000 records, no front-end waits (a
-# smoke run of a few seconds). Logs are written to a temporary directory that
-# is removed at the end.
+# BUILD_DIR (default build-bench) must hold rukosa98p, gen_calllog,
+# bench/bench_measure and bench/bench_floor (cmake --build BUILD_DIR --target
+# rukosa98p gen_calllog bench_measure bench_floor). RUNS (default 11) rounds
+# for every size but the largest, LARGE_RUNS (default 5) for 10,000,000
+# records. --quick: 3 rounds, 1,000 and 100,000 records, no front-end waits
+# (a smoke run of a few seconds). Logs (about 600 MB) are written to a
+# temporary directory that is removed at the end.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
-runs=15
-records=1000000
+runs=11
+large_runs=5
+sizes=(1000 1000000 10000000)
 quick=0
 build=""
 while [ $# -gt 0 ]; do
   case "$1" in
     -n) runs=$2; shift 2 ;;
-    --quick) quick=1; runs=3; records=100000; shift ;;
-    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    -N) large_runs=$2; shift 2 ;;
+    --quick) quick=1; runs=3; large_runs=3; sizes=(1000 100000); shift ;;
+    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
     *) build=$1; shift ;;
   esac
 done
@@ -32,9 +38,11 @@ build=$(cd "$build" && pwd)
 prog=$build/rukosa98p
 gen=$build/gen_calllog
 measure=$build/bench/bench_measure
-for f in "$prog" "$gen" "$measure"; do
+floor=$build/bench/bench_floor
+for f in "$prog" "$gen" "$measure" "$floor"; do
   [ -x "$f" ] || { echo "run.sh: $f is missing; build it first" >&2; exit 2; }
 done
+awk_bin=$(command -v mawk || command -v awk)
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/rukosa-bench.XXXXXX")
 cleanup() {
@@ -49,67 +57,99 @@ prev=2
 date=1996-03-15
 args=(--display=headless --date=$date --keys=ESC $month)
 
-# One directory a log: the log, and the configuration that puts the summary
-# file beside it.
-make_dir() {  # make_dir NAME RECORDS
-  mkdir -p "$tmp/$1"
-  "$gen" --records="$2" -o "$tmp/$1/TELFEE.TEL"
-  cp "$top/examples/rukosa.cfg" "$tmp/$1/"
-}
-make_dir small 1000
-make_dir large "$records"
-mkdir -p "$tmp/sample"
-cp "$top/examples/TELFEE.TEL" "$top/examples/rukosa.cfg" "$tmp/sample/"
-
-large=$tmp/large/TELFEE.TEL
-size=$(stat -c %s "$large")
-cat "$large" > /dev/null  # in the page cache, for every contender alike
-
 # What a user would write instead: the same columns summed for the month and
 # the month before (fees, minutes rounded up, charged minutes at 20 yen,
-# logins, early logins).
+# logins, early logins). It does not stop at a zero fee; the generated logs
+# have none.
 awk_sum='{ mo = substr($0, 6, 2) + 0; if (mo != m && mo != p) next; k = (mo == m);
   fee[k] += substr($0, 31, 4); t = 60 * substr($0, 21, 2) + substr($0, 24, 2) + 1;
   c = (t != 1 && substr($0, 27, 2) + 0 < 38) ? t - 1 : t;
   mins[k] += t; chg[k] += 20 * c; n[k]++; h = substr($0, 12, 2) + 0; if (h >= 3 && h <= 11) e[k]++ }
   END { print fee[1], mins[1], chg[1], n[1], e[1]; print fee[0], mins[0], chg[0], n[0], e[0] }'
 
-# label best_ms median_ms cpu_ms max_rss_kb status
-m() { (cd "$1" && shift && "$measure" -n "$runs" "$@"); }
+# The program's totals from its summary file: the month's five, then the
+# month before's, one line each, as the floor and awk print them.
+summary_totals() {
+  tr -d '\r' < "$1/rukosa.dat" |
+    awk 'NR > 1 && NR <= 11 { printf "%s%s", $1, (NR == 6 || NR == 11 ? "\n" : " ") }'
+}
 
-echo "RUKOSA98 edition P benchmarks: $(date -u +%Y-%m-%dT%H:%M:%SZ), $(nproc) CPUs, $runs runs each (best and median wall time)"
-echo "log: $records records, $size bytes; month $month"
+echo "RUKOSA98 edition P benchmarks: $(date -u +%Y-%m-%dT%H:%M:%SZ), $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "paired runs: every command once a round, in turn; best and median wall ms, best CPU ms, max RSS KB;"
+echo "'x prog' is the median over the rounds of the command's time over the program's in the same round"
+echo "awk: $awk_bin"
 echo
 
-prog_line=$(m "$tmp/large" -l program -- "$prog" "${args[@]}")
-cat_line=$(m "$tmp/large" -l cat -- cat TELFEE.TEL)
-awk_line=$(m "$tmp/large" -l awk -- awk -v m=$month -v p=$prev "$awk_sum" TELFEE.TEL)
-small_line=$(m "$tmp/small" -l program-1000 -- "$prog" "${args[@]}")
-sample_line=$(m "$tmp/sample" -l sample-log -- "$prog" "${args[@]}")
-# The process start and dynamic loading alone.
-version_line=$(m "$tmp/sample" -l version-only -- "$prog" --version)
-
-# The program's totals (its summary file) against awk's, so that both sum the
-# same thing.
-(cd "$tmp/large" && awk -v m=$month -v p=$prev "$awk_sum" TELFEE.TEL) > "$tmp/awk.txt"
-summary=$(tr -d '\r' < "$tmp/large/rukosa.dat" | awk 'NR > 1 { printf "%s%s", $1, (NR == 6 ? "\n" : (NR == 11 ? "\n" : " ")) }')
-if [ "$summary" = "$(cat "$tmp/awk.txt")" ]; then agree="the program's totals and awk's agree"
-else agree="the program's totals and awk's DIFFER: program [$summary] awk [$(tr '\n' ' ' < "$tmp/awk.txt")]"; fi
-
-printf '%-14s %10s %10s %10s %12s %6s\n' "" "best ms" "median ms" "cpu ms" "max RSS KB" status
-for line in "$prog_line" "$cat_line" "$awk_line" "$small_line" "$sample_line" "$version_line"; do
-  # shellcheck disable=SC2086
-  printf '%-14s %10s %10s %10s %12s %6s\n' $line
+# Each size: a log of its own, read once so that every contender finds it in
+# the page cache, then the four side by side.
+declare -A prog_best prog_median prog_rss ratio_floor ratio_cat ratio_awk
+fmt='%-10s %10s %10s %10s %12s %6s %9s\n'
+for n in "${sizes[@]}"; do
+  dir=$tmp/log-$n
+  mkdir -p "$dir"
+  "$gen" --calls=2-6 --records="$n" -o "$dir/TELFEE.TEL"
+  cp "$top/examples/rukosa.cfg" "$dir/"
+  cat "$dir/TELFEE.TEL" > /dev/null
+  r=$runs
+  [ "$n" -ge 10000000 ] && r=$large_runs
+  echo "$n records ($(stat -c %s "$dir/TELFEE.TEL") bytes), $r rounds:"
+  out=$(cd "$dir" && "$measure" -n "$r" \
+    -l program -- "$prog" "${args[@]}" ';' \
+    -l floor -- "$floor" $month TELFEE.TEL ';' \
+    -l cat -- cat TELFEE.TEL ';' \
+    -l awk -- "$awk_bin" -v m=$month -v p=$prev "$awk_sum" TELFEE.TEL)
+  printf "$fmt" "" "best" "median" "cpu" "max RSS" status "x prog"
+  while read -r line; do
+    # shellcheck disable=SC2086
+    printf "$fmt" $line
+  done <<< "$out"
+  read -r _ pb pm _ pr _ _ < <(grep '^program ' <<< "$out")
+  prog_best[$n]=$pb; prog_median[$n]=$pm; prog_rss[$n]=$pr
+  ratio_floor[$n]=$(awk '/^floor /{ print $7 }' <<< "$out")
+  ratio_cat[$n]=$(awk '/^cat /{ print $7 }' <<< "$out")
+  ratio_awk[$n]=$(awk '/^awk /{ print $7 }' <<< "$out")
+  # Everyone summed the same thing.
+  mine=$(summary_totals "$dir")
+  low=$(cd "$dir" && "$floor" $month TELFEE.TEL)
+  theirs=$(cd "$dir" && "$awk_bin" -v m=$month -v p=$prev "$awk_sum" TELFEE.TEL)
+  if [ "$mine" = "$low" ] && [ "$mine" = "$theirs" ]; then
+    echo "totals: the program's, the floor's and awk's agree"
+  else
+    echo "totals DIFFER: program [$(tr '\n' ' ' <<< "$mine")] floor [$(tr '\n' ' ' <<< "$low")] awk [$(tr '\n' ' ' <<< "$theirs")]"
+  fi
+  echo
+  rm -f "$dir/TELFEE.TEL"
 done
+
+echo "against the goals (medians of the paired ratios):"
+small=${sizes[0]}
+for n in "${sizes[@]}"; do
+  awk -v n="$n" -v f="${ratio_floor[$n]}" -v c="${ratio_cat[$n]}" -v a="${ratio_awk[$n]}" \
+      -v b="${prog_best[$n]}" -v m="${prog_median[$n]}" -v r="${prog_rss[$n]}" \
+      -v sb="${prog_best[$small]}" -v sr="${prog_rss[$small]}" -v s="$small" 'BEGIN {
+    per = (n > s) ? sprintf(", %.1f ns a record beyond the %d-record run", (b - sb) * 1e6 / (n - s), s) : "";
+    printf "%9d records: program/floor %.2f, program/cat %.2f, awk/program %.1f; %.1f ns a record (best)%s; max RSS %d KB (%+d KB against %d records)\n",
+      n, 1 / f, 1 / c, a, b * 1e6 / n, per, r, r - sr, s }'
+done
+echo "goals at 1,000,000 and 10,000,000 records: program/floor at most 1.25, awk/program at least 15; max RSS no more than at 1,000"
 echo
-awk -v p="$prog_line" -v c="$cat_line" -v a="$awk_line" -v s="$small_line" 'BEGIN {
-  split(p, P, " "); split(c, C, " "); split(a, A, " "); split(s, S, " ");
-  printf "program / cat:    %.2fx best, %.2fx median   (goal: at most 2x)\n", P[2] / C[2], P[3] / C[3];
-  printf "awk / program:    %.1fx best, %.1fx median   (goal: at least 20x)\n", A[2] / P[2], A[3] / P[3];
-  printf "max RSS:          %d KB at 1,000 records, %d KB at the large log (goal: the same)\n", S[5], P[5];
-  printf "program minus its start at 1,000 records: %.2f ms best (the reading of the large log)\n", P[2] - S[2];
-}'
-echo "$agree"
+
+# Start to the menu and out on the sample log against cat of it, and the
+# process start alone against /bin/true.
+mkdir -p "$tmp/sample"
+cp "$top/examples/TELFEE.TEL" "$top/examples/rukosa.cfg" "$tmp/sample/"
+echo "the sample log ($(stat -c %s "$tmp/sample/TELFEE.TEL") bytes), $runs rounds:"
+out=$(cd "$tmp/sample" && "$measure" -n "$runs" \
+  -l sample -- "$prog" "${args[@]}" ';' -l cat -- cat TELFEE.TEL ';' \
+  -l version -- "$prog" --version ';' -l true -- /bin/true)
+printf "$fmt" "" "best" "median" "cpu" "max RSS" status "x sample"
+while read -r line; do
+  # shellcheck disable=SC2086
+  printf "$fmt" $line
+done <<< "$out"
+awk '{ best[$1] = $2; med[$1] = $3; ratio[$1] = $7 } END {
+  printf "start to the menu and out / cat of the sample log: %.2f (median of pairs), %.2f best (goal: at most 2)\n", 1 / ratio["cat"], best["sample"] / best["cat"];
+  printf "--version / /bin/true: %.2f median, %.2f best (goal: at most 2)\n", med["version"] / med["true"], best["version"] / best["true"] }' <<< "$out"
 if command -v ldd > /dev/null; then
   echo "shared libraries the program loads at start: $(ldd "$prog" | wc -l) (SDL2 only when the window front end starts)"
 fi

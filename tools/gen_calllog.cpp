@@ -243,6 +243,12 @@ int main(int argc, char** argv) {
     }
   }
   std::fwrite(buffer.data(), 1, buffer.size(), out);
+  if (o.records >= 0 && written < o.records) {
+    std::fprintf(stderr, "gen_calllog: only %lld records fit before the year 10000; "
+                 "ask for more --calls a day or an earlier --from\n", written);
+    if (out != stdout) std::fclose(out);
+    return 1;
+  }
   const bool failed = std::ferror(out) != 0;
   if (out != stdout ? std::fclose(out) != 0 : std::fflush(out) != 0) return 1;
   return failed ? 1 : 0;
