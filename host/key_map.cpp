@@ -164,7 +164,7 @@ std::string key_mapping_text() {
       "                        Shift-JIS, one key a byte\n"
       "  F11, Alt+Enter        (window) full screen and back\n"
       "  F12, Print Screen     (window) save the screen as rukosa-NNN.png in the\n"
-      "                        --screenshot-dir (default: the current directory)\n"
+      "                        current directory, or the one --screenshot-dir names\n"
       "  Ctrl+C (terminal), closing the window\n"
       "                        end the program at once (exit status 130)\n";
 }
