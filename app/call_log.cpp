@@ -15,6 +15,21 @@ constexpr size_t kPathBuffer = 130;
 
 bool is_separator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
+// Where the last separator character of text ends (0 when there is none),
+// read as Shift-JIS characters: the second byte of a two-byte character
+// such as ソ (83h 5Ch) is part of it, never a "\".
+size_t after_last_separator(const char* text, size_t length) {
+  size_t after = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (libc::iskanji(static_cast<unsigned char>(text[i])) && i + 1 < length) {
+      ++i;
+      continue;
+    }
+    if (is_separator(text[i])) after = i + 1;
+  }
+  return after;
+}
+
 // dir (dir_length bytes), the separator when wanted, then the log's name,
 // into path. A result that would not fit is refused rather than cut: a cut
 // path could open some other file.
@@ -37,14 +52,12 @@ bool telfee_dir_path(char (&path)[kPathBuffer]) {
   if (dir == nullptr) return false;
   const size_t length = std::strlen(dir);
   // An empty value gets the separator too: \TELFEE.TEL, the root of the drive.
-  const bool add = length == 0 || !is_separator(dir[length - 1]);
+  const bool add = length == 0 || after_last_separator(dir, length) != length;
   return compose(dir, length, add, path);
 }
 
 bool program_dir_path(const char* program_path, char (&path)[kPathBuffer]) {
-  size_t dir_length = 0;
-  for (size_t i = 0; program_path[i] != '\0'; ++i)
-    if (is_separator(program_path[i])) dir_length = i + 1;
+  const size_t dir_length = after_last_separator(program_path, std::strlen(program_path));
   return compose(program_path, dir_length, false, path);
 }
 

@@ -23,6 +23,7 @@
 #include "host/transcript_file.h"
 #include "pc98/libc.h"
 #include "pc98/dos_path.h"
+#include "pc98/host_text.h"
 #include "pc98/machine.h"
 
 namespace host {
@@ -136,6 +137,18 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   program_words.push_back(program_path(argc > 0 ? argv[0] : nullptr));
   program_words.insert(program_words.end(), options.program_words.begin(),
                        options.program_words.end());
+  // The program's words cross to Shift-JIS, as it would get them on its
+  // machine; what cannot cross is said after the run.
+  std::vector<std::string> crossing_lines;
+  for (size_t i = 0; i < program_words.size(); ++i) {
+    const pc98::MachineText m = pc98::to_machine(program_words[i]);
+    if (!m.exact) {
+      crossing_lines.push_back((i == 0 ? "the program's path " : "the argument ") +
+                               program_words[i] +
+                               " cannot be written in Shift-JIS; the program sees ? in its place");
+    }
+    program_words[i] = m.text;
+  }
   std::vector<char*> program_argv;
   for (std::string& w : program_words) program_argv.push_back(w.data());
   program_argv.push_back(nullptr);
@@ -167,6 +180,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   }
   if (!late_message.empty()) say(late_message);
   pc98::libc::close_all_files();  // as DOS closes them when a program ends
+  for (const std::string& line : crossing_lines) say(line);
   for (const std::string& line : file_notes(start_dir)) say(line);
 
   if (!options.screen_text.empty())

@@ -2,6 +2,8 @@
 // separators, and names matched without regard to case, as DOS matches them.
 #include "pc98/dos_path.h"
 
+#include "pc98/host_text.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -59,6 +61,16 @@ std::string fold_case(const std::string& name) {
   return s;
 }
 
+// A host (UTF-8) name with its ASCII letters in upper case: DOS matches
+// names without regard to the case of one-byte letters, and no byte of a
+// UTF-8 character is an ASCII letter.
+std::string fold_ascii(const std::string& name) {
+  std::string s = name;
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
 std::string join(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
   if (dir.back() == '/') return dir + name;
@@ -71,19 +83,20 @@ bool exists(const std::string& path, bool want_dir) {
   return !want_dir || S_ISDIR(st.st_mode);
 }
 
-// The entry of dir that the DOS name names: the exact spelling when it
-// exists, else the first (in byte order) that matches without regard to case.
+// The entry of dir that the DOS name (in the host's UTF-8) names: the exact
+// spelling when it exists, else the first (in byte order) that matches
+// without regard to case.
 std::optional<std::string> find_entry(const std::string& dir, const std::string& name,
                                       bool want_dir) {
   if (exists(join(dir, name), want_dir)) return name;
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return std::nullopt;
-  const std::string wanted = fold_case(name);
+  const std::string wanted = fold_ascii(name);
   std::optional<std::string> best;
   while (const dirent* e = ::readdir(d)) {
     const std::string entry = e->d_name;
     if (entry == "." || entry == "..") continue;
-    if (fold_case(entry) != wanted) continue;
+    if (fold_ascii(entry) != wanted) continue;
     if (best && entry >= *best) continue;
     if (!exists(join(dir, entry), want_dir)) continue;
     best = entry;
@@ -177,7 +190,13 @@ std::optional<std::string> resolve_dos_path(const std::string& dos_path) {
     return p;
   };
   for (size_t i = 0; i < names.size(); ++i) {
-    const std::string& name = names[i];
+    // Each name crosses to the host's character set; one that has no exact
+    // UTF-8 form, or holds a wildcard (as a character Shift-JIS could not
+    // hold reaches the machine), names nothing.
+    if (names[i].find_first_of("?*") != std::string::npos) return std::nullopt;
+    const std::optional<std::string> host_name = to_host(names[i]);
+    if (!host_name) return std::nullopt;
+    const std::string& name = *host_name;
     const bool last = i + 1 == names.size() && !trailing_sep;
     if (name == ".") continue;
     if (name == "..") {

@@ -12,14 +12,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "pc98/charset.h"
 #include "pc98/dos.h"
 #include "pc98/dos_path.h"
 #include "pc98/host_file.h"
+#include "pc98/host_text.h"
 #include "pc98/machine.h"
 
 namespace pc98::libc {
@@ -66,6 +69,8 @@ struct Runtime {
   int malloc_left = -1;  // successful allocations left; -1 unlimited
   std::vector<FailedRead> failed_reads;
   bool opened_for_reading = false;
+  std::map<std::string, std::string> environment;  // values as the machine got them
+  std::vector<std::string> host_notes;
 };
 
 Runtime& rt() {
@@ -555,7 +560,24 @@ int remove(const char* dos_path) {
   return host_file::remove_file(*p) ? 0 : -1;
 }
 
-const char* getenv(const char* name) { return name == nullptr ? nullptr : std::getenv(name); }
+const char* getenv(const char* name) {
+  if (name == nullptr) return nullptr;
+  const std::optional<std::string> host_name = to_host(name);
+  const char* value = host_name ? std::getenv(host_name->c_str()) : nullptr;
+  if (value == nullptr) return nullptr;
+  // The value crosses to Shift-JIS; the text stays put until the next call
+  // for the same name.
+  const MachineText m = to_machine(value);
+  if (!m.exact) {
+    const std::string line = std::string("the environment variable ") + *host_name + "=" + value +
+                             " cannot be written in Shift-JIS; the program sees ? in its place";
+    auto& notes = rt().host_notes;
+    if (std::find(notes.begin(), notes.end(), line) == notes.end()) notes.push_back(line);
+  }
+  std::string& kept = rt().environment[name];
+  if (kept != m.text) kept = m.text;
+  return kept.c_str();
+}
 
 int32_t time() {
   int64_t seconds = 0;
@@ -579,6 +601,8 @@ LocalTime localtime_now() {
 
 void set_fixed_clock(const LocalTime& t) { rt().fixed_clock = t; }
 void use_host_clock() { rt().fixed_clock.reset(); }
+
+int iskanji(int c) { return sjis_is_lead(static_cast<uint8_t>(c)) ? 1 : 0; }
 
 int rand() {
   uint32_t& seed = rt().seed;
@@ -627,6 +651,7 @@ TranscriptSink* transcript_sink() { return g_transcript; }
 
 const std::vector<FailedRead>& failed_reads() { return rt().failed_reads; }
 bool opened_a_file_for_reading() { return rt().opened_for_reading; }
+const std::vector<std::string>& host_notes() { return rt().host_notes; }
 
 void discard_unfinished_files() { host_file::discard_unfinished(); }
 
@@ -641,6 +666,8 @@ void libc_reset() {
   r.malloc_left = -1;
   r.failed_reads.clear();
   r.opened_for_reading = false;
+  r.environment.clear();
+  r.host_notes.clear();
 }
 
 }  // namespace pc98::libc

@@ -111,7 +111,8 @@ int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int rename(const char* from, const char* to);  // DOS paths; replaces an existing target
 int remove(const char* dos_path);
 
-const char* getenv(const char* name);  // the host's environment
+// The host's environment, its values in Shift-JIS (see pc98/host_text.h).
+const char* getenv(const char* name);
 
 // Local time: the host's clock, or a fixed clock set by the host.
 struct LocalTime {
@@ -121,6 +122,10 @@ int32_t time();               // calendar time in seconds
 LocalTime localtime_now();
 void set_fixed_clock(const LocalTime& t);
 void use_host_clock();
+
+// Whether c is the first byte of a two-byte Shift-JIS character, as the
+// Japanese DOS C runtimes' iskanji answers.
+int iskanji(int c);
 
 // The classic DOS C runtime generator: 0 to 32767.
 int rand();
@@ -152,6 +157,9 @@ struct FailedRead {
 };
 const std::vector<FailedRead>& failed_reads();
 bool opened_a_file_for_reading();
+// Lines for the host to tell a person about text that could not cross to
+// the machine as it was (an environment value Shift-JIS cannot hold).
+const std::vector<std::string>& host_notes();
 
 // The transcript: every byte written to handles 1 and 2, in order, as
 // formatted (line ends are single 0Ah bytes). The runtime keeps none of it:

@@ -47,6 +47,19 @@ TEST_F(CallLogPaths, FromTelfee) {
   EXPECT_EQ(telfee_path_for(nullptr), "(none)");
 }
 
+// The environment is the host's UTF-8 and reaches the program as Shift-JIS;
+// a value ending in a character whose second byte is 5Ch (ソ, 表) does not
+// end in "\" and gets its separator.
+TEST_F(CallLogPaths, FromTelfeeWithJapaneseNames) {
+  auto utf8 = [](const char8_t* s) { return reinterpret_cast<const char*>(s); };
+  EXPECT_EQ(telfee_path_for(utf8(u8"A:\\ソ")), "A:\\ソ\\TELFEE.TEL");
+  EXPECT_EQ(telfee_path_for(utf8(u8"A:\\表")), "A:\\表\\TELFEE.TEL");
+  EXPECT_EQ(telfee_path_for(utf8(u8"A:\\あ")), "A:\\あ\\TELFEE.TEL");
+  EXPECT_EQ(telfee_path_for(utf8(u8"A:\\ソ\\")), "A:\\ソ\\TELFEE.TEL");
+  EXPECT_EQ(program_path_for("C:\\ソ\\表.EXE"), "C:\\ソ\\TELFEE.TEL");
+  EXPECT_EQ(program_path_for("表.EXE"), "TELFEE.TEL");
+}
+
 TEST_F(CallLogPaths, FromProgramPath) {
   EXPECT_EQ(program_path_for("C:\\TOOLS\\PROG.EXE"), "C:\\TOOLS\\TELFEE.TEL");
   EXPECT_EQ(program_path_for("PROG.EXE"), "TELFEE.TEL");

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Layout under the temporary directory:
-//   Log/TELFEE.TEL   Log/sub/   rukosa.cfg   Data   DATA   <95 5C>/F.TXT
+//   Log/TELFEE.TEL   Log/sub/   rukosa.cfg   Data   DATA   表/F.TXT
 class DosPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -30,8 +30,9 @@ class DosPathTest : public ::testing::Test {
     touch("rukosa.cfg");
     touch("Data");
     touch("DATA");
-    fs::create_directory(dir_ / "\x95\x5C");  // a two-byte name whose second byte is 5Ch
-    touch("\x95\x5C/F.TXT");
+    // On the host the name is UTF-8: 表, whose Shift-JIS second byte is 5Ch.
+    fs::create_directory(dir_ / "\xE8\xA1\xA8");
+    touch("\xE8\xA1\xA8/F.TXT");
     old_cwd_ = fs::current_path();
   }
   void TearDown() override {
@@ -88,7 +89,7 @@ TEST_F(DosPathTest, MappedDriveTable) {
       {"A:\\LOG\\SUB\\rukosa.dat", "Log/sub/rukosa.dat"},
       {"A:\\Data", "Data"},                             // exact spelling preferred
       {"A:\\DATA", "DATA"},
-      {"A:\\\x95\x5C\\f.txt", "\x95\x5C/F.TXT"},        // 5Ch inside a two-byte name
+      {"A:\\\x95\x5C\\f.txt", "\xE8\xA1\xA8/F.TXT"},    // 5Ch inside a two-byte name
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(names_place(pc98::resolve_dos_path(c.dos), dir_ / c.want)) << c.dos;
