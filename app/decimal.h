@@ -54,10 +54,28 @@ inline int32_t decimal_value(const char* text, size_t length) {
 [[gnu::always_inline]] inline int32_t decimal_value(uint64_t bytes, size_t length) {
   const auto byte = [bytes](size_t i) { return static_cast<unsigned char>(bytes >> (8 * i)); };
   if (length == 2) {
-    // Most two-byte fields are two digits.
+    // Most two-byte fields (months, days, hours, minutes, seconds) are two
+    // digits.
     const uint32_t tens = static_cast<uint32_t>(byte(0)) - '0';
     const uint32_t ones = static_cast<uint32_t>(byte(1)) - '0';
     if (tens <= 9 && ones <= 9) return static_cast<int32_t>(tens * 10 + ones);
+  }
+  if (length == 4) {
+    // Most four-byte fields (the fees) are blanks, then digits to the end:
+    // the blanks taken as leading zeros, the four digits at once.
+    const uint32_t b = static_cast<uint32_t>(bytes);
+    const uint32_t x = b ^ 0x20202020u;  // blanks become zero bytes
+    if (x != 0) {
+      const unsigned blank_bits = static_cast<unsigned>(__builtin_ctz(x)) & ~7u;
+      const uint32_t blanks = blank_bits == 0 ? 0u : 0xFFFFFFFFu >> (32 - blank_bits);
+      const uint32_t c = (b & ~blanks) | (0x30303030u & blanks);
+      const uint32_t d = c - 0x30303030u;
+      // A byte below '0' or above '9' sets its top bit in one of the two.
+      if ((((c + 0x46464646u) | d) & 0x80808080u) == 0) {
+        const uint32_t pairs = (d & 0x000F000Fu) * 10 + ((d >> 8) & 0x000F000Fu);
+        return static_cast<int32_t>((pairs & 0xFFFFu) * 100 + (pairs >> 16));
+      }
+    }
   }
   return decimal_detail::convert(byte, length);
 }

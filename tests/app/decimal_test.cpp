@@ -3,10 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
+
+// The bytes of text (up to 8) in a word, byte k in bits 8k to 8k + 7.
+uint64_t word(const char* text) {
+  uint64_t w = 0;
+  std::memcpy(&w, text, std::min<size_t>(std::strlen(text), 8));
+  return w;
+}
 
 struct Case {
   const char* text;
@@ -43,7 +52,36 @@ TEST(DecimalValue, Table) {
   for (const Case& c : cases) {
     EXPECT_EQ(decimal_value(c.text), c.value32) << '"' << c.text << '"';
     EXPECT_EQ(decimal_value16(c.text), c.value16) << '"' << c.text << '"';
+    // The same text as a field held in a word, as the log's fields are read.
+    const size_t n = std::strlen(c.text);
+    if (n <= 8) {
+      EXPECT_EQ(decimal_value(word(c.text), n), c.value32) << '"' << c.text << '"';
+      EXPECT_EQ(decimal_value16(word(c.text), n), c.value16) << '"' << c.text << '"';
+    }
   }
+}
+
+// Fields of the log's widths as words: two- and four-byte fields, with the
+// shapes the log holds and the ones it should not.
+TEST(DecimalValue, FieldsInAWord) {
+  const Case fields[] = {
+      {"  40", 40, 40},  {" 150", 150, 150}, {"9999", 9999, 9999}, {"0040", 40, 40},
+      {"   0", 0, 0},    {"    ", 0, 0},     {" 4 0", 4, 4},       {"\t 40", 40, 40},
+      {" +40", 40, 40},  {" -40", -40, -40}, {"40  ", 40, 40},     {"4:40", 4, 4},
+      {"  4\r", 4, 4},  {"\xff\x30\x30\x30", 0, 0},       {" 9", 9, 9},
+      {"09", 9, 9},      {"9 ", 9, 9},       {"  ", 0, 0},         {"-1", -1, -1},
+      {"1/", 1, 1},      {"/1", 0, 0},       {"\x80" "1", 0, 0},
+  };
+  for (const Case& c : fields) {
+    const size_t n = std::strlen(c.text);
+    EXPECT_EQ(decimal_value(word(c.text), n), c.value32) << '"' << c.text << '"';
+    EXPECT_EQ(decimal_value16(word(c.text), n), c.value16) << '"' << c.text << '"';
+  }
+  // A field cut short by the end of the log: zero bytes past those read.
+  EXPECT_EQ(decimal_value(word(" 4"), 4), 4);
+  EXPECT_EQ(decimal_value(word("12"), 4), 12);
+  EXPECT_EQ(decimal_value(word("1"), 2), 1);
+  EXPECT_EQ(decimal_value(word(""), 2), 0);
 }
 
 TEST(DecimalValue, LengthLimitsTheField) {
