@@ -15,6 +15,8 @@
 namespace host {
 namespace {
 
+constexpr std::uintmax_t kMaxKeyFile = 1024 * 1024;
+
 struct ScriptKey {
   const char* name;
   uint16_t code;
@@ -163,8 +165,14 @@ bool KeyScript::open_source(std::string* error) {
   if (s.is_file) {
     std::error_code ec;
     auto f = std::make_unique<std::ifstream>();
-    // A regular file only: a FIFO or a device could hold the run.
-    if (std::filesystem::is_regular_file(s.text, ec)) f->open(s.text, std::ios::binary);
+    // A regular file only: a FIFO or a device could hold the run; and a
+    // sane size, as no one types a mebibyte of keys.
+    const bool regular = std::filesystem::is_regular_file(s.text, ec);
+    if (regular && std::filesystem::file_size(s.text, ec) > kMaxKeyFile && !ec) {
+      if (error != nullptr) *error = "the key file " + s.text + " is larger than 1 MiB";
+      return false;
+    }
+    if (regular) f->open(s.text, std::ios::binary);
     if (f->is_open() && consumed_ > 0) f->seekg(static_cast<std::streamoff>(consumed_));
     if (!f->is_open() || !*f) {
       if (error != nullptr) *error = "cannot read the key file " + s.text;

@@ -67,6 +67,10 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
       host_words = false;
       continue;
     }
+    if (host_words && word == "-h") {
+      result.action = ParsedCommandLine::Action::help;
+      return result;
+    }
     if (!host_words || !word.starts_with("--")) {
       o.program_words.push_back(word);
       continue;
@@ -185,7 +189,7 @@ std::string usage_text(const std::string& program_name) {
          "  --tall-dots                    window: the PC-98's taller dots (640 x 480)\n"
          "  --screenshot-dir=DIR           window: where F12 writes rukosa-NNN.png\n"
          "                                 (default: the current directory)\n"
-         "  --help                         this text\n"
+         "  -h, --help                     this text\n"
          "  --version                      the program's name and version\n"
          "Key tokens: a printable character; RET ESC UP DOWN LEFT RIGHT HELP BS DEL INS\n"
          "TAB SPACE HOME; C-x types x with CTRL held; one Japanese character types its\n"

@@ -71,8 +71,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
       std::fputs(version_text(name, identity.version).c_str(), streams.out);
       return exit_status::kSuccess;
     case ParsedCommandLine::Action::error:
-      say(parsed.error);
-      std::fputs(usage_text(name).c_str(), streams.err);
+      say(parsed.error + "; try --help");
       return exit_status::kHostError;
     case ParsedCommandLine::Action::run:
       break;

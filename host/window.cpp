@@ -5,8 +5,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <string>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "host/blink.h"
 #include "host/exit_status.h"
@@ -96,8 +97,36 @@ bool WindowFrontEnd::start(std::string& error) {
   // would otherwise turn it into a close request.
   sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: dots stay dots
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+    error = "--display=window cannot open a window: no display (neither DISPLAY nor "
+            "WAYLAND_DISPLAY is set)";
+    return false;
+  }
+  const std::string asked = set("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+  if (asked == "offscreen" || asked == "dummy") {
+    error = "--display=window cannot open a window: SDL_VIDEODRIVER=" + asked + " shows nothing";
+    return false;
+  }
+  // With X alone, X alone is tried: a dead X display is then one error,
+  // not a second one from a Wayland attempt.
+  if (!set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "x11", 1);
   if (sdl().Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("--display=window cannot open a window: ") + sdl().GetError();
+    return false;
+  }
+  // Without a display SDL falls back to drivers that show nothing: the run
+  // would wait for keys no one can type, in a window no one can see.
+  const char* driver = sdl().GetCurrentVideoDriver();
+  const std::string driver_name = driver != nullptr ? driver : "";
+  if (driver_name.empty() || driver_name == "offscreen" || driver_name == "dummy") {
+    error = "--display=window cannot open a window: no display (SDL's video driver is " +
+            (driver_name.empty() ? std::string("none") : driver_name) +
+            "; is DISPLAY or WAYLAND_DISPLAY set?)";
+    sdl().Quit();
     return false;
   }
   SDL_Rect usable{0, 0, 1280, 1024};

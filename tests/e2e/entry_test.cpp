@@ -197,14 +197,12 @@ TEST_P(Host, DateChoosesTheMonth) {
   EXPECT_EQ(july.out, kNoDataUtf8);
 }
 
-TEST_P(Host, BadHostOptionEnds2WithTheUsage) {
+TEST_P(Host, BadHostOptionEnds2WithOneLine) {
   put_log(cwd());
   const e2e::ProcessResult r = run({"--bogus", "3"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  const std::string first_line = r.err.substr(0, r.err.find('\n'));
-  EXPECT_NE(first_line.find("--bogus"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("usage: " + name()), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, name() + ": unknown host option: --bogus; try --help\n");
   EXPECT_FALSE(fs::exists(transcript_path()));  // the program never ran
 }
 

@@ -209,20 +209,42 @@ TEST_F(HostRun, AWaitWithNobodyToTypeEnds125) {
 }
 
 TEST_F(HostRun, HostErrorsEndWith2BeforeTheProgramStarts) {
-  for (const std::vector<std::string>& words :
-       {std::vector<std::string>{"--bogus"}, {"--rows=30"}, {"--keys=RET NOKEY"},
-        {"--keys-file=" + dir_ + "/missing.keys"}, {"--date=1996-02-30"}}) {
-    EXPECT_EQ(run(words, record_args), 2) << words[0];
+  {
+    std::ofstream big(dir_ + "/big.keys", std::ios::binary);
+    big << std::string(1024 * 1024 + 1, ' ');
+  }
+  std::ofstream(dir_ + "/ok.keys") << "ESC";
+  struct Case {
+    std::string word;
+    std::string named;  // what the one line must hold
+    bool bad_option;    // a bad option or value: the line says "try --help"
+  };
+  const Case cases[] = {
+      {"--bogus", "--bogus", true},
+      {"--rows=30", "--rows=30", true},
+      {"--date=1996-02-30", "--date=1996-02-30", true},
+      {"--keys=RET NOKEY", "NOKEY", false},
+      {"--keys-file=" + dir_ + "/missing.keys", dir_ + "/missing.keys", false},
+      {"--keys-file=" + dir_, dir_, false},  // a directory
+      {"--keys-file=/dev/zero", "/dev/zero", false},
+      {"--keys-file=" + dir_ + "/big.keys", "larger than 1 MiB", false},
+  };
+  for (const Case& c : cases) {
+    const size_t before = contents(err_).size();
+    EXPECT_EQ(run({c.word}, record_args), 2) << c.word;
+    const std::string said = contents(err_).substr(before);
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;  // one line
+    EXPECT_EQ(said.rfind("rukosa98: ", 0), 0u) << said;
+    EXPECT_NE(said.find(c.named), std::string::npos) << said;
+    EXPECT_EQ(said.find("try --help") != std::string::npos, c.bad_option) << said;
   }
   EXPECT_EQ(g_calls, 0);
-  const std::string said = contents(err_);
-  EXPECT_NE(said.find("--bogus"), std::string::npos);
-  EXPECT_NE(said.find("usage: rukosa98"), std::string::npos);
-  EXPECT_NE(said.find("NOKEY"), std::string::npos);
   EXPECT_EQ(contents(out_), "");
 }
 
 TEST_F(HostRun, HelpAndVersionGoToStandardOutput) {
+  EXPECT_EQ(run({"-h"}, record_args), 0);
+  EXPECT_EQ(contents(out_).rfind("usage: rukosa98 ", 0), 0u);
   EXPECT_EQ(run({"--help"}, record_args), 0);
   EXPECT_EQ(run({"--version"}, record_args), 0);
   EXPECT_EQ(g_calls, 0);
