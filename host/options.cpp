@@ -180,7 +180,7 @@ std::string usage_text(const std::string& program_name) {
          "  --function-key-row             the console keeps the function-key row\n"
          "  --drive=X:DIR                  DOS drive X: is host directory DIR (repeatable)\n"
          "  --transcript=FILE              what the program wrote to standard output and\n"
-         "                                 standard error, written at the end\n"
+         "                                 standard error, streamed as it is written\n"
          "  --screen-text=FILE             the text screen as UTF-8 at the end\n"
          "  --snapshot=FILE                the screen as a PNG at the end\n"
          "  --no-graphics                  tty: no braille graphics behind the text\n"
