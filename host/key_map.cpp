@@ -160,13 +160,18 @@ std::string key_mapping_text() {
       "  Page Down, Page Up    ROLL UP, ROLL DOWN\n"
       "  Ctrl+letter           the letter with CTRL held (Ctrl+A, Ctrl+D, Ctrl+F,\n"
       "                        Ctrl+S, Ctrl+Y edit a line), also Ctrl+@ [ \\ ] ^ _\n"
+      "                        (in the terminal Ctrl+C, Ctrl+Z and Ctrl+\\ are signals)\n"
+      "  Alt+key (terminal)    nothing: the PC-98 has no such key (never Escape)\n"
       "  any other character   typed as text: UTF-8 reaches the program as\n"
       "                        Shift-JIS, one key a byte\n"
       "  F11, Alt+Enter        (window) full screen and back\n"
       "  F12, Print Screen     (window) save the screen as rukosa-NNN.png in the\n"
       "                        current directory, or the one --screenshot-dir names\n"
       "  Ctrl+C (terminal), closing the window\n"
-      "                        end the program at once (exit status 130)\n";
+      "                        end the program at once (exit status 130)\n"
+      "  Ctrl+Z (terminal)     a signal: suspends the program, the terminal as it\n"
+      "                        was; fg brings it back as it was left\n"
+      "  Ctrl+\\ (terminal)     a signal: quits at once (exit status 131)\n";
 }
 
 }  // namespace host

@@ -5,6 +5,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -56,6 +58,64 @@ void on_signal(int sig) {
 
 void on_exit() { restore(); }
 
+// The self-pipe that wakes a poll() when a SIGCONT or SIGWINCH arrives.
+int g_wake[2] = {-1, -1};
+std::atomic<bool> g_resumed{false};
+std::atomic<bool> g_resized{false};
+
+void wake() {
+  if (g_wake[1] >= 0) {
+    const char b = 0;
+    [[maybe_unused]] const ssize_t w = ::write(g_wake[1], &b, 1);
+  }
+}
+
+void install(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  ::sigaction(sig, &sa, nullptr);
+}
+
+// Ctrl+Z: give the terminal back, stop with the default action, and on
+// being continued take up the handler again. The front end re-enters its
+// screen mode when it next looks at its input (take_resumed).
+void on_stop(int) {
+  const int saved_errno = errno;
+  restore();
+  install(SIGTSTP, SIG_DFL, 0);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  std::raise(SIGTSTP);
+  install(SIGTSTP, on_stop, SA_RESTART);
+  g_resumed.store(true);
+  wake();
+  errno = saved_errno;
+}
+
+void on_continue(int) {
+  const int saved_errno = errno;
+  g_resumed.store(true);
+  wake();
+  errno = saved_errno;
+}
+
+void on_resize(int) {
+  const int saved_errno = errno;
+  g_resized.store(true);
+  wake();
+  errno = saved_errno;
+}
+
+bool has_default_action(int sig) {
+  struct sigaction old {};
+  if (::sigaction(sig, nullptr, &old) != 0) return false;
+  return old.sa_handler == SIG_DFL && (old.sa_flags & SA_SIGINFO) == 0;
+}
+
 }  // namespace
 
 void remember() {
@@ -80,7 +140,31 @@ void remember() {
     sa.sa_flags = SA_RESETHAND;
     ::sigaction(sig, &sa, nullptr);
   }
+  if (::pipe(g_wake) == 0) {
+    for (int fd : g_wake) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  } else {
+    g_wake[0] = g_wake[1] = -1;
+  }
+  // Under a shell without job control SIGTSTP may be ignored: left so.
+  if (has_default_action(SIGTSTP)) install(SIGTSTP, on_stop, SA_RESTART);
+  if (has_default_action(SIGCONT)) install(SIGCONT, on_continue, SA_RESTART);
+  if (has_default_action(SIGWINCH)) install(SIGWINCH, on_resize, SA_RESTART);
 }
+
+int wake_fd() { return g_wake[0]; }
+
+void drain_wake_fd() {
+  if (g_wake[0] < 0) return;
+  char buffer[64];
+  while (::read(g_wake[0], buffer, sizeof buffer) > 0) {
+  }
+}
+
+bool take_resumed() { return g_resumed.exchange(false); }
+bool take_resized() { return g_resized.exchange(false); }
 
 bool remembered() { return g_saved[0].valid || g_saved[1].valid; }
 

@@ -26,4 +26,13 @@ void restore();
 // Whether remember() found a terminal to restore.
 bool remembered();
 
+// Suspending and resizing. remember() also installs these handlers (when the
+// signals have their default action): SIGTSTP restores the terminal, then
+// stops the process; SIGCONT and SIGWINCH only take note. A front end that
+// keeps the screen polls wake_fd() beside its input and asks what happened.
+int wake_fd();          // readable after a SIGCONT or SIGWINCH; -1 without one
+void drain_wake_fd();
+bool take_resumed();    // a SIGCONT came since the last call
+bool take_resized();    // a SIGWINCH came since the last call
+
 }  // namespace host::terminal

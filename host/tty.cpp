@@ -5,6 +5,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include <array>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -22,6 +25,7 @@
 #include "host/exit_status.h"
 #include "host/key_map.h"
 #include "host/terminal.h"
+#include "host/terminal_input.h"
 #include "pc98/bios.h"
 #include "pc98/charset.h"
 #include "pc98/lio.h"
@@ -218,79 +222,44 @@ bool locale_is_utf8() {
   return cs != nullptr && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
 }
 
-// The terminal's keys with modifiers that terminfo names (xterm-style), found
-// once the terminal is known.
-struct ModifiedKey {
-  const char* cap;
-  NamedKey key;
-  bool shift;
-  bool ctrl;
-};
-constexpr ModifiedKey kModifiedKeys[] = {
-    {"kUP5", NamedKey::up, false, true},       {"kDN5", NamedKey::down, false, true},
-    {"kLFT5", NamedKey::left, false, true},    {"kRIT5", NamedKey::right, false, true},
-    {"kHOM5", NamedKey::home, false, true},    {"kEND5", NamedKey::end, false, true},
-    {"kDC5", NamedKey::del, false, true},      {"kIC5", NamedKey::insert, false, true},
-    {"kPRV5", NamedKey::page_up, false, true}, {"kNXT5", NamedKey::page_down, false, true},
-    {"kUP6", NamedKey::up, true, true},        {"kDN6", NamedKey::down, true, true},
-    {"kLFT6", NamedKey::left, true, true},     {"kRIT6", NamedKey::right, true, true},
-    {"kUP", NamedKey::up, true, false},        {"kDN", NamedKey::down, true, false},
-};
-struct KeyBinding {
-  int code;
-  NamedKey key;
-  bool shift;
-  bool ctrl;
-};
-std::vector<KeyBinding> g_modified_bindings;
-
-void find_modified_keys() {
-  g_modified_bindings.clear();
-  for (const ModifiedKey& m : kModifiedKeys) {
-    const std::string s = capability(m.cap);
-    if (s.empty()) continue;
-    const int code = key_defined(s.c_str());
-    if (code > 0) g_modified_bindings.push_back({code, m.key, m.shift, m.ctrl});
+// The keys the terminal's description names, for the decoder to try before
+// the general forms (a terminal with sequences of its own).
+std::map<std::string, NamedSequence> described_keys() {
+  struct Cap {
+    const char* name;
+    NamedKey key;
+    bool shift;
+    bool ctrl;
+  };
+  static constexpr Cap kCaps[] = {
+      {"kcuu1", NamedKey::up, false, false},     {"kcud1", NamedKey::down, false, false},
+      {"kcub1", NamedKey::left, false, false},   {"kcuf1", NamedKey::right, false, false},
+      {"khome", NamedKey::home, false, false},   {"kend", NamedKey::end, false, false},
+      {"kich1", NamedKey::insert, false, false}, {"kdch1", NamedKey::del, false, false},
+      {"kpp", NamedKey::page_up, false, false},  {"knp", NamedKey::page_down, false, false},
+      {"kcbt", NamedKey::tab, true, false},      {"kent", NamedKey::enter, false, false},
+      {"kf1", NamedKey::f1, false, false},       {"kf2", NamedKey::f2, false, false},
+      {"kf3", NamedKey::f3, false, false},       {"kf4", NamedKey::f4, false, false},
+      {"kf5", NamedKey::f5, false, false},       {"kf6", NamedKey::f6, false, false},
+      {"kf7", NamedKey::f7, false, false},       {"kf8", NamedKey::f8, false, false},
+      {"kf9", NamedKey::f9, false, false},       {"kf10", NamedKey::f10, false, false},
+      {"kf11", NamedKey::f11, false, false},     {"kf12", NamedKey::f12, false, false},
+      {"kUP", NamedKey::up, true, false},        {"kDN", NamedKey::down, true, false},
+      {"kLFT", NamedKey::left, true, false},     {"kRIT", NamedKey::right, true, false},
+      {"kUP5", NamedKey::up, false, true},       {"kDN5", NamedKey::down, false, true},
+      {"kLFT5", NamedKey::left, false, true},    {"kRIT5", NamedKey::right, false, true},
+  };
+  std::map<std::string, NamedSequence> keys;
+  for (const Cap& c : kCaps) {
+    const std::string s = capability(c.name);
+    if (s.size() >= 2 && s[0] == '\x1b') keys.emplace(s, NamedSequence{c.key, c.shift, c.ctrl});
   }
+  return keys;
 }
 
-std::optional<Pc98Key> map_curses_key(int code) {
-  switch (code) {
-    case KEY_UP: return map_named_key(NamedKey::up);
-    case KEY_DOWN: return map_named_key(NamedKey::down);
-    case KEY_LEFT: return map_named_key(NamedKey::left);
-    case KEY_RIGHT: return map_named_key(NamedKey::right);
-    case KEY_SR: return map_named_key(NamedKey::up, true);
-    case KEY_SF: return map_named_key(NamedKey::down, true);
-    case KEY_SLEFT: return map_named_key(NamedKey::left, true);
-    case KEY_SRIGHT: return map_named_key(NamedKey::right, true);
-    case KEY_HOME:
-    case KEY_FIND:
-    case KEY_A1: return map_named_key(NamedKey::home);
-    case KEY_SHOME: return map_named_key(NamedKey::home, true);
-    case KEY_END:
-    case KEY_SELECT:
-    case KEY_C1: return map_named_key(NamedKey::end);
-    case KEY_PPAGE:
-    case KEY_A3: return map_named_key(NamedKey::page_up);
-    case KEY_NPAGE:
-    case KEY_C3: return map_named_key(NamedKey::page_down);
-    case KEY_IC: return map_named_key(NamedKey::insert);
-    case KEY_SIC: return map_named_key(NamedKey::insert, true);
-    case KEY_DC: return map_named_key(NamedKey::del);
-    case KEY_SDC: return map_named_key(NamedKey::del, true);
-    case KEY_BACKSPACE: return map_named_key(NamedKey::backspace);
-    case KEY_ENTER: return map_named_key(NamedKey::enter);
-    case KEY_BTAB: return map_named_key(NamedKey::tab, true);
-    default: break;
-  }
-  if (code >= KEY_F(1) && code <= KEY_F(12)) {
-    const int n = code - KEY_F(1);
-    return map_named_key(static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + n));
-  }
-  for (const KeyBinding& b : g_modified_bindings)
-    if (b.code == code) return map_named_key(b.key, b.shift, b.ctrl);
-  return std::nullopt;
+std::string term_name() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != 0 ? term : "(unset)";
 }
 
 }  // namespace
@@ -314,26 +283,35 @@ bool TtyFrontEnd::start(std::string& error) {
     error = "--display=tty needs a UTF-8 locale (C.UTF-8 is not available)";
     return false;
   }
+  // The handlers for the end signals, Ctrl+Z and resizing come first, so
+  // that ncurses leaves those signals to them.
   terminal::remember();
-  set_escdelay(kEscapeDelayMs);
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
-    error = "--display=tty cannot use this terminal (TERM is unknown?)";
+    error = "--display=tty cannot use this terminal (TERM=" + term_name() + " is unknown)";
     terminal::restore();
     return false;
   }
   set_term(screen);
+  if (capability("cup").empty()) {
+    // A terminal that cannot place the cursor would show one line at most.
+    endwin();
+    delscreen(screen);
+    terminal::restore();
+    error = "the terminal cannot place the cursor (TERM=" + term_name() + ")";
+    return false;
+  }
+  screen_ = screen;
   started_ = true;
-  // Escape, attributes off, colours back, cursor shown, keypad off, main
-  // screen: what a signal handler writes if the run ends there.
-  terminal::set_leave_sequence(capability("sgr0") + capability("op") + capability("cnorm") +
-                               capability("rmkx") + capability("rmcup"));
-  set_escdelay(kEscapeDelayMs);
+  set_leave_sequence();
   cbreak();  // Ctrl+C, Ctrl+Z and Ctrl+\ stay signals
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
+  // Keys are read from the terminal here, not by ncurses: a key waiting
+  // must not cut a screen update short.
+  typeahead(-1);
   // Ctrl+S and Ctrl+Q are keys of the line editor, not flow control.
   struct termios modes {};
   if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
@@ -341,6 +319,7 @@ bool TtyFrontEnd::start(std::string& error) {
     ::tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     def_prog_mode();
   }
+  decoder_ = TerminalKeyDecoder(described_keys());
   colours_ = has_colors();
   if (colours_) {
     start_color();
@@ -356,9 +335,15 @@ bool TtyFrontEnd::start(std::string& error) {
       }
     }
   }
-  find_modified_keys();
   take_terminal_size();
   return true;
+}
+
+void TtyFrontEnd::set_leave_sequence() {
+  // Attributes off, colours back, cursor shown, keypad off, main screen:
+  // what a signal handler writes if the run ends (or stops) there.
+  terminal::set_leave_sequence(capability("sgr0") + capability("op") + capability("cnorm") +
+                               capability("rmkx") + capability("rmcup"));
 }
 
 // A resize while ncurses was not listening (before its SIGWINCH handler was
@@ -369,6 +354,23 @@ void TtyFrontEnd::take_terminal_size() {
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
       (size.ws_row != LINES || size.ws_col != COLS))
     resizeterm(size.ws_row, size.ws_col);
+}
+
+void TtyFrontEnd::resume() {
+  // Back from Ctrl+Z (or any stop): the terminal was given back, so every
+  // mode is taken again (the program's terminal modes, the alternate
+  // screen, keypad mode) and the whole screen is drawn anew. What ncurses
+  // believes of the cursor and the attributes is made true again first.
+  reset_prog_mode();
+  const std::string enter = capability("smcup") + capability("smkx");
+  std::fwrite(enter.data(), 1, enter.size(), stdout);
+  std::fflush(stdout);
+  set_leave_sequence();
+  const int cursor = curs_set(1);
+  if (cursor >= 0) curs_set(cursor);
+  vidattr(A_NORMAL);
+  take_terminal_size();
+  clearok(curscr, TRUE);
 }
 
 void TtyFrontEnd::stop() {
@@ -396,6 +398,7 @@ void TtyFrontEnd::stop() {
 }
 
 void TtyFrontEnd::console_output(int handle, const char* bytes, size_t n) {
+  take_waiting_keys();
   tail_.add(handle, std::string_view(bytes, n));
 }
 
@@ -415,7 +418,7 @@ void TtyFrontEnd::draw_too_small(int lines, int cols) {
 
 void TtyFrontEnd::draw() {
   const int rows = pc98::screen_rows();
-  if (LINES < rows || COLS < pc98::kTextColumns) {
+  if (!screen_fits()) {
     draw_too_small(LINES, COLS);
     return;
   }
@@ -467,52 +470,80 @@ void TtyFrontEnd::draw() {
   refresh();
 }
 
-void TtyFrontEnd::take_input(int status, unsigned int wch) {
-  std::vector<Pc98Key> keys;
-  if (status == KEY_CODE_YES) {
-    if (const auto k = map_curses_key(static_cast<int>(wch))) keys.push_back(*k);
-  } else {
-    keys = map_terminal_char(static_cast<char32_t>(wch));
+bool TtyFrontEnd::read_terminal(int timeout_ms) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal::wake_fd(), POLLIN, 0}};
+  const int nfds = fds[1].fd >= 0 ? 2 : 1;
+  const int ready = ::poll(fds, nfds, timeout_ms);
+  if (nfds == 2 && (fds[1].revents & POLLIN) != 0) terminal::drain_wake_fd();
+  if (ready <= 0 || (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return false;
+  char buffer[4096];
+  const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n <= 0) {
+    // End of input or an error, again and again: the terminal has gone.
+    if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      if (++read_errors_ >= 3) throw pc98::ProgramEnd{exit_status::kTerminalLost, true};
+    }
+    return false;
   }
-  for (const Pc98Key& k : keys) {
-    pending_codes_.push_back(k.code);
-    pending_shift_.push_back(k.shift);
+  read_errors_ = 0;
+  std::vector<TerminalInput> inputs;
+  decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), inputs);
+  // A lone Escape is the Escape key unless the rest of a sequence follows
+  // at once.
+  while (decoder_.pending()) {
+    pollfd more{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&more, 1, kEscapeDelayMs) <= 0) {
+      decoder_.finish_pending(inputs);
+      break;
+    }
+    const ssize_t m = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (m <= 0) {
+      decoder_.finish_pending(inputs);
+      break;
+    }
+    decoder_.feed(std::string_view(buffer, static_cast<size_t>(m)), inputs);
   }
+  // Keys go into the machine's keyboard buffer as they arrive, as the
+  // keyboard interrupt puts them there: the program's flush drops keys
+  // typed ahead. While the terminal is too small nobody sees what a key
+  // would do, so none is taken.
+  if (screen_fits())
+    for (const Pc98Key& k : keys_of(inputs)) pc98::keyboard_push(k.code, k.shift);
+  return true;
+}
+
+bool TtyFrontEnd::screen_fits() const {
+  return LINES >= pc98::screen_rows() && COLS >= pc98::kTextColumns;
+}
+
+void TtyFrontEnd::notice_signals() {
+  if (terminal::take_resumed()) {
+    terminal::take_resized();
+    resume();
+  }
+  if (terminal::take_resized()) take_terminal_size();
 }
 
 void TtyFrontEnd::wait_for_key() {
   if (!started_) throw pc98::ProgramEnd{exit_status::kNobodyCanType, true};
   if (type_scripted_key(script_)) return;
-  for (;;) {
-    if (!pending_codes_.empty()) {
-      // One key a wait: keys typed ahead wait in the terminal, so none is
-      // lost when the program empties the keyboard buffer.
-      pc98::keyboard_push(pending_codes_.front(), pending_shift_.front());
-      pending_codes_.erase(pending_codes_.begin());
-      pending_shift_.erase(pending_shift_.begin());
-      return;
-    }
+  while (pc98::keyboard_waiting() == 0) {
+    notice_signals();
     take_terminal_size();
     draw();
-    const bool too_small = LINES < pc98::screen_rows() || COLS < pc98::kTextColumns;
-    const bool blinking = !too_small && screen_has_blink();
+    const bool blinking = screen_fits() && screen_has_blink();
     const int timeout_ms = blinking ? ms_to_blink_change(steady_ms()) + 1 : -1;
-    timeout(timeout_ms);
-    const uint64_t before = steady_ms();
-    wint_t wch = 0;
-    const int status = get_wch(&wch);
-    if (status == ERR) {
-      // A timeout for the blink is normal; an immediate error again and
-      // again means the terminal has gone.
-      const bool early = timeout_ms < 0 || steady_ms() - before + 5 < static_cast<uint64_t>(timeout_ms);
-      if (early && ++read_errors_ >= 3) throw pc98::ProgramEnd{exit_status::kTerminalLost, true};
-      continue;
-    }
-    read_errors_ = 0;
-    if (status == KEY_CODE_YES && wch == KEY_RESIZE) continue;  // redrawn at the top
-    if (too_small) continue;  // nobody can see what a key would do
-    take_input(status, wch);
+    read_terminal(timeout_ms);
   }
+}
+
+void TtyFrontEnd::take_waiting_keys() {
+  if (!started_ || !script_.empty()) return;
+  // At most every few milliseconds: the program may write a great deal.
+  const uint64_t now = steady_ms();
+  if (now < next_key_look_ms_) return;
+  next_key_look_ms_ = now + 10;
+  read_terminal(0);
 }
 
 std::unique_ptr<HostFrontEnd> make_tty_front_end(const FrontEndSettings& settings) {

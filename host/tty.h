@@ -9,6 +9,7 @@
 #include "host/console_tail.h"
 #include "host/front_end.h"
 #include "host/key_script.h"
+#include "host/terminal_input.h"
 
 namespace host {
 
@@ -50,7 +51,9 @@ struct TtyOptions {
 // The ncursesw front end. start() takes the terminal (alternate screen, raw
 // keys, colours); stop() gives it back exactly as found and prints what the
 // program last wrote to its console since it last cleared the screen.
-// Keys of a script (--keys) are typed first, one a wait, with their dumps.
+// Keys of a script (--keys) are typed first, one a wait, with their dumps;
+// then the person's keys go into the machine's keyboard buffer as they
+// arrive. Ctrl+Z gives the terminal back until the run is continued.
 class TtyFrontEnd : public HostFrontEnd {
  public:
   explicit TtyFrontEnd(TtyOptions options = {}, KeyScript script = {});
@@ -70,7 +73,14 @@ class TtyFrontEnd : public HostFrontEnd {
   void take_terminal_size();
   void draw();
   void draw_too_small(int lines, int cols);
-  void take_input(int status, unsigned int wch);
+  bool screen_fits() const;
+  // Reads what the terminal sent within timeout_ms (-1: until something
+  // comes) and puts the keys into the keyboard buffer.
+  bool read_terminal(int timeout_ms);
+  void take_waiting_keys();   // the keys that came while the program worked
+  void notice_signals();      // a resume or a resize since the last look
+  void resume();
+  void set_leave_sequence();
 
   TtyOptions options_;
   KeyScript script_;
@@ -78,8 +88,9 @@ class TtyFrontEnd : public HostFrontEnd {
   bool colours_ = false;
   bool pairs_offset_ = false;   // colour pairs numbered from 1 (room for 64)
   bool bright_ = false;         // the terminal has 16 colours: use the bright ones
-  std::vector<uint16_t> pending_codes_;
-  std::vector<uint8_t> pending_shift_;
+  void* screen_ = nullptr;      // the ncurses SCREEN
+  TerminalKeyDecoder decoder_;
+  uint64_t next_key_look_ms_ = 0;
   std::vector<uint8_t> dots_;
   ConsoleTail tail_;
   int read_errors_ = 0;

@@ -201,12 +201,21 @@ void WindowFrontEnd::present() {
   sdl().RenderPresent(renderer_);
 }
 
-void WindowFrontEnd::queue(const Pc98Key& key) { pending_.push(key); }
-
 void WindowFrontEnd::say(const std::string& line) const {
   if (options_.messages == nullptr) return;
   std::fprintf(options_.messages, "%s: %s\n", options_.program_name.c_str(), line.c_str());
   std::fflush(options_.messages);
+}
+
+void WindowFrontEnd::queue(const Pc98Key& key) {
+  // Keys go into the machine's keyboard buffer as they arrive, as the
+  // keyboard interrupt puts them there, so the program's flush drops keys
+  // typed ahead. While a key script is still typing they wait behind it.
+  if (script_.empty()) {
+    pc98::keyboard_push(key.code, key.shift);
+  } else {
+    pending_.push(key);
+  }
 }
 
 void WindowFrontEnd::take_screenshot() {
@@ -287,14 +296,11 @@ void WindowFrontEnd::wait_for_key() {
   present();
   if (!pump_events()) throw pc98::ProgramEnd{exit_status::kInterrupted, false};
   if (type_scripted_key(script_)) return;
-  for (;;) {
-    if (!pending_.empty()) {
-      // One key a wait, as typed: keys typed ahead wait here, so none is
-      // lost when the program empties the keyboard buffer.
-      const Pc98Key k = pending_.pop();
-      pc98::keyboard_push(k.code, k.shift);
-      return;
-    }
+  while (!pending_.empty()) {
+    const Pc98Key k = pending_.pop();
+    pc98::keyboard_push(k.code, k.shift);
+  }
+  while (pc98::keyboard_waiting() == 0) {
     SDL_Event e;
     int got = 0;
     if (screen_has_blink()) {
@@ -304,7 +310,9 @@ void WindowFrontEnd::wait_for_key() {
       got = sdl().WaitEvent(&e);
     }
     if (got == 0) continue;
-    if (!handle_event(&e)) throw pc98::ProgramEnd{exit_status::kInterrupted, false};
+    // Every event that came with this one: keys typed together arrive together.
+    if (!handle_event(&e) || !pump_events())
+      throw pc98::ProgramEnd{exit_status::kInterrupted, false};
   }
 }
 

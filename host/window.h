@@ -70,7 +70,8 @@ class WindowFrontEnd : public HostFrontEnd {
   // Shows the screen as the machine has it now (wait_for_key does this too).
   void present();
   // Handles the events that wait now, without waiting; returns false when
-  // the window was closed. Keys go to the pending queue.
+  // the window was closed. Keys go into the keyboard buffer (while a key
+  // script types, they wait behind it).
   bool pump_events();
 
   // Waits (without using the processor) for a key, redrawing for the blink

@@ -8,7 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -108,6 +113,10 @@ class Tmux {
                .status == 0;
   }
   std::string capture() { return run({"tmux", "-L", socket_, "capture-pane", "-p", "-t", "s"}).out; }
+  // The pane with its colours and renditions as escape sequences.
+  std::string capture_rendered() {
+    return run({"tmux", "-L", socket_, "capture-pane", "-p", "-e", "-t", "s"}).out;
+  }
   void keys(const Words& keys) {
     Words words{"tmux", "-L", socket_, "send-keys", "-t", "s"};
     words.insert(words.end(), keys.begin(), keys.end());
@@ -118,6 +127,21 @@ class Tmux {
     return run({"tmux", "-L", socket_, "display-message", "-p", "-t", "s",
                 "#{alternate_on} #{cursor_flag} #{keypad_flag} #{keypad_cursor_flag}"})
         .out;
+  }
+  // Bytes written to the pane's terminal as they are.
+  void bytes(const std::string& raw) {
+    Words words{"tmux", "-L", socket_, "send-keys", "-t", "s", "-H"};
+    char hex[3];
+    for (unsigned char b : raw) {
+      std::snprintf(hex, sizeof hex, "%02x", b);
+      words.push_back(hex);
+    }
+    run(words);
+  }
+  std::string pane_tty() {
+    std::string t = run({"tmux", "-L", socket_, "display-message", "-p", "-t", "s", "#{pane_tty}"}).out;
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    return t;
   }
   void resize(int cols, int rows) {
     run({"tmux", "-L", socket_, "resize-window", "-t", "s", "-x", std::to_string(cols), "-y",
@@ -151,8 +175,8 @@ class TtyInTmux : public ::testing::Test {
 
   // The pane's script: the terminal's modes before and after, the program's
   // process id and exit status in files; then the pane stays for reading.
-  void start_program(const Words& args) {
-    std::string command = "'" + binary() + "' --display=tty";
+  void start_program(const Words& args, const std::string& env = "") {
+    std::string command = env + "'" + binary() + "' --display=tty";
     for (const std::string& a : args) command += " '" + a + "'";
     const std::string script = root_ + "/pane.sh";
     e2e::write_file(script,
@@ -224,38 +248,54 @@ class TtyInTmux : public ::testing::Test {
   std::unique_ptr<Tmux> tmux_;
 };
 
+// One key of a session: its key-script token and its tmux key name.
+struct SessionKey {
+  const char* token;
+  const char* tmux;
+};
+
 TEST_F(TtyInTmux, AWholeSessionShowsWhatHeadlessShows) {
   const Words args{"--date=1996-03-20", "3"};
-  const std::string d = root_ + "/";
-  headless("text:" + d + "menu.txt 1 RET text:" + d + "summary.txt SPACE text:" + d +
-               "menu2.txt 2 RET text:" + d + "list.txt SPACE DOWN DOWN DOWN text:" + d +
-               "moved.txt RET text:" + d + "prompt.txt 1 text:" + d + "graph.txt SPACE text:" + d +
-               "box.txt SPACE 9 RET text:" + d + "month.txt 7 RET",
-           args);
-  for (const char* name : {"menu.txt", "summary.txt", "list.txt", "graph.txt", "month.txt"})
+  // Each key is typed once the screen shows that the program waits for it:
+  // a key typed ahead is dropped by the program's flush, as on the machine.
+  const SessionKey session[] = {
+      {"RET", "Enter"},   {"SPACE", "Space"}, {"2", "2"},
+      {"RET", "Enter"},   {"SPACE", "Space"}, {"DOWN", "Down"}, {"DOWN", "Down"},
+      {"DOWN", "Down"},   {"RET", "Enter"}, {"1", "1"},         {"SPACE", "Space"},
+      {"SPACE", "Space"}, {"9", "9"},       {"RET", "Enter"},   {"7", "7"},
+      {"RET", "Enter"},
+  };
+  const size_t n = std::size(session);
+  std::string script;
+  for (size_t i = 0; i < n; ++i)
+    script += "text:" + root_ + "/s" + std::to_string(i) + ".txt " + session[i].token + " ";
+  headless(script, args);
+  for (size_t i = 0; i < n; ++i) {
+    const std::string name = "s" + std::to_string(i) + ".txt";
     ASSERT_FALSE(dump(name).empty()) << name << " was not written by the headless run";
+  }
 
   start_program(args);
-  const std::string menu = wait_for_screen(dump("menu.txt"));
-  EXPECT_TRUE(has_braille(menu)) << "the banner on the graphics plane is not shown";
-  tmux_->keys({"1", "Enter"});
-  wait_for_screen(dump("summary.txt"));
-  tmux_->keys({"Space"});
-  wait_for_screen(dump("menu2.txt"));
-  tmux_->keys({"2", "Enter"});
-  wait_for_screen(dump("list.txt"));
-  tmux_->keys({"Space", "Down", "Down", "Down"});
-  wait_for_screen(dump("moved.txt"));
-  tmux_->keys({"Enter"});
-  wait_for_screen(dump("prompt.txt"));
-  tmux_->keys({"1"});
-  const std::string graph = wait_for_screen(dump("graph.txt"));
-  EXPECT_TRUE(has_braille(graph)) << "the graph's lines are not shown";
-  tmux_->keys({"Space"});
-  wait_for_screen(dump("box.txt"));
-  tmux_->keys({"Space", "9", "Enter"});
-  wait_for_screen(dump("month.txt"));
-  tmux_->keys({"7", "Enter"});
+  std::string before;
+  for (size_t i = 0; i < n; ++i) {
+    const std::string shown = wait_for_screen(dump("s" + std::to_string(i) + ".txt"));
+    // A key that changes only colours (the menu's highlight) is seen taken
+    // when the colours change.
+    if (i > 0 && readable(dump("s" + std::to_string(i) + ".txt")) ==
+                     readable(dump("s" + std::to_string(i - 1) + ".txt"))) {
+      std::string now;
+      for (int k = 0; k < 1000 && (now = tmux_->capture_rendered()) == before; ++k) ::usleep(30000);
+      EXPECT_NE(now, before) << "key " << i - 1 << " changed nothing on the screen";
+    }
+    before = tmux_->capture_rendered();
+    if (i == 0) {
+      EXPECT_TRUE(has_braille(shown)) << "the banner on the graphics plane is not shown";
+    }
+    if (i == 10) {  // the graph, before its first Space
+      EXPECT_TRUE(has_braille(shown)) << "the graph's lines are not shown";
+    }
+    tmux_->keys({session[i].tmux});
+  }
 
   EXPECT_EQ(wait_for_status(), 1);
   expect_terminal_as_found();
@@ -316,6 +356,154 @@ TEST_F(TtyInTmux, ATerminalTooSmallSaysSoAndTheProgramGoesOnWhenItGrows) {
   tmux_->keys({"Escape"});
   EXPECT_EQ(wait_for_status(), 0);
   expect_terminal_as_found();
+}
+
+// Waits until the rendered pane (with colours) differs from before.
+std::string wait_for_change(Tmux& tmux, const std::string& before) {
+  std::string now;
+  for (int i = 0; i < 1000 && (now = tmux.capture_rendered()) == before; ++i) ::usleep(30000);
+  EXPECT_TRUE(now != before) << "the screen did not change:\n" << readable(now);
+  return now;
+}
+
+TEST_F(TtyInTmux, KeysInEveryFormAreTakenAndNoSequenceEndsTheMenu) {
+  const Words args{"--date=1996-03-20", "3"};
+  headless("text:" + root_ + "/menu.txt DOWN DOWN DOWN UP RET text:" + root_ + "/item3.txt SPACE text:" +
+               root_ + "/back.txt ESC",
+           args);
+  start_program(args);
+  wait_for_screen(dump("menu.txt"));
+  std::string before = tmux_->capture_rendered();
+  // Each burst: sequences that give no PC-98 key (Alt+key, Alt with a
+  // cursor key, focus reports, F11, F12, unknown keys), then one cursor key
+  // in one of its forms. (A key the menu ignores would make it flush the
+  // cursor key behind it.)
+  const char* const bursts[] = {
+      "\x1bx\x1b[1;3A\x1b[I\x1b[24~\x1b[99~\x1b\x1b[A\x1b[B",  // normal-mode Down
+      "\x1b[23~\x1b\xe3\x81\x82\x1b[1;3B\x1bOB",                 // application Down
+      "\x1b[O\x1b[1;2B",                                           // Shift+Down
+      "\x1b[E\x1b_Gi=1;OK\x1b\\\x1b[A",                           // normal-mode Up
+  };
+  for (const char* burst : bursts) {
+    tmux_->bytes(burst);
+    SCOPED_TRACE(burst + 1);
+    before = wait_for_change(*tmux_, before);
+    ASSERT_FALSE(fs::exists(root_ + "/status")) << "the program ended";
+  }
+  tmux_->keys({"Enter"});
+  wait_for_screen(dump("item3.txt"));
+  tmux_->keys({"Space"});
+  wait_for_screen(dump("back.txt"));
+  tmux_->keys({"Escape"});
+  EXPECT_EQ(wait_for_status(), 0);  // a lone Escape is still Escape at once
+  expect_terminal_as_found();
+}
+
+TEST_F(TtyInTmux, TypedAheadKeysAreDroppedByTheProgramsFlush) {
+  const Words args{"--date=1996-03-20", "3"};
+  headless("text:" + root_ + "/menu.txt DOWN RET text:" + root_ + "/item2.txt SPACE text:" + root_ +
+               "/back.txt ESC",
+           args);
+  start_program(args);
+  wait_for_screen(dump("menu.txt"));
+  const pid_t pid = program_pid();
+  ASSERT_GT(pid, 0);
+  // Three Downs typed while the program cannot read: they arrive together.
+  ::kill(pid, SIGSTOP);
+  const int tty = ::open(tmux_->pane_tty().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(tty, 0);
+  tmux_->keys({"Down", "Down", "Down"});
+  int waiting = 0;
+  for (int i = 0; i < 1000 && waiting < 9; ++i) {
+    ::ioctl(tty, FIONREAD, &waiting);
+    if (waiting < 9) ::usleep(10000);
+  }
+  ::close(tty);
+  ASSERT_EQ(waiting, 9) << "the keys did not reach the terminal";
+  const std::string before = tmux_->capture_rendered();
+  ::kill(pid, SIGCONT);
+  // The first Down is read; the menu's flush drops the two typed ahead.
+  wait_for_change(*tmux_, before);
+  tmux_->keys({"Enter"});
+  wait_for_screen(dump("item2.txt"));
+  tmux_->keys({"Space"});
+  wait_for_screen(dump("back.txt"));
+  tmux_->keys({"Escape"});
+  EXPECT_EQ(wait_for_status(), 0);
+}
+
+TEST_F(TtyInTmux, ATerminalThatCannotPlaceTheCursorIsRefused) {
+  // Asked for, and chosen because a terminal is there.
+  for (const std::string display : {"--display=tty", ""}) {
+    fs::remove(root_ + "/status");
+    const std::string script = root_ + "/dumb.sh";
+    e2e::write_file(script, "cd '" + root_ + "/cwd' || exit 1\n"
+                    "TERM=dumb '" + binary() + "' " + display + " 3\n"
+                    "echo $? > ../status.part\n"
+                    "mv ../status.part ../status\n"
+                    "exec sleep 600\n");
+    tmux_ = std::make_unique<Tmux>("rk98-" + std::to_string(::getpid()) + "-dumb" +
+                                   std::to_string(display.size()));
+    ASSERT_TRUE(tmux_->start(script));
+    EXPECT_EQ(wait_for_status(), 2) << display;
+    std::string shown = readable(tmux_->capture());
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
+    EXPECT_NE(shown.find("TERM=dumb"), std::string::npos) << shown;
+  }
+}
+
+TEST_F(TtyInTmux, CtrlZGivesTheTerminalBackAndFgTakesItAgainWithItsKeys) {
+  const Words args{"--date=1996-03-20", "3"};
+  headless("text:" + root_ + "/menu.txt DOWN RET text:" + root_ + "/item2.txt SPACE text:" + root_ +
+               "/back.txt ESC",
+           args);
+  const std::string script = root_ + "/shell.sh";
+  e2e::write_file(script, "cd '" + root_ + "/cwd' || exit 1\n"
+                  "PS1='$ ' exec bash --norc --noprofile -i\n");
+  ASSERT_TRUE(tmux_->start(script));
+  // The prompt ("$ ", its blank trimmed by the capture).
+  for (int i = 0; i < 1000 && tmux_->capture().find('$') == std::string::npos; ++i) ::usleep(10000);
+  // Each command a line of its own: a list would go on to its next command
+  // when the program stops, and a shell script around it would not stop.
+  auto type_line = [&](const std::string& line) {
+    tmux_->keys({"-l", line});
+    tmux_->keys({"Enter"});
+  };
+  type_line("stty -g > ../before.stty");
+  type_line("'" + binary() + "' --display=tty " + args[0] + " " + args[1]);
+  wait_for_screen(dump("menu.txt"));
+  const std::string running_modes = tmux_->modes();
+  tmux_->keys({"C-z"});
+  // Stopped: the shell's own screen, cursor and keys.
+  std::string shown;
+  for (int i = 0; i < 1000; ++i) {
+    shown = tmux_->capture();
+    if (shown.find("Stopped") != std::string::npos && tmux_->modes() == "0 1 0 0\n") break;
+    ::usleep(30000);
+  }
+  EXPECT_NE(shown.find("Stopped"), std::string::npos) << shown;
+  EXPECT_EQ(tmux_->modes(), "0 1 0 0\n");
+  type_line("fg");
+  wait_for_screen(dump("menu.txt"));
+  // The same modes as before the stop: alternate screen, cursor, keypad.
+  for (int i = 0; i < 1000 && tmux_->modes() != running_modes; ++i) ::usleep(10000);
+  EXPECT_EQ(tmux_->modes(), running_modes);
+  const std::string before = tmux_->capture_rendered();
+  tmux_->keys({"Down"});
+  wait_for_change(*tmux_, before);
+  ASSERT_FALSE(fs::exists(root_ + "/status")) << "the first key after fg ended the program";
+  tmux_->keys({"Enter"});
+  wait_for_screen(dump("item2.txt"));
+  tmux_->keys({"Space"});
+  wait_for_screen(dump("back.txt"));
+  tmux_->keys({"Escape"});
+  // The shell's prompt again once the program has ended.
+  for (int i = 0; i < 1000 && tmux_->modes() != "0 1 0 0\n"; ++i) ::usleep(10000);
+  for (int i = 0; i < 1000 && readable(tmux_->capture()).find("\n$\n") == std::string::npos; ++i)
+    ::usleep(10000);
+  type_line("echo $? > ../status.part; stty -g > ../after.stty; mv ../status.part ../status");
+  EXPECT_EQ(wait_for_status(), 0);
+  EXPECT_EQ(e2e::read_file(root_ + "/before.stty"), e2e::read_file(root_ + "/after.stty"));
 }
 
 struct SignalCase {

@@ -211,4 +211,31 @@ TEST_F(WindowProgram, ScaleTooLargeIsReducedAndTheScreenshotGoesWhereAsked) {
             "rukosa98p: saved the screen as " + shot + "\n");
 }
 
+TEST_F(WindowProgram, KeysTypedAheadAreDroppedByTheProgramsFlush) {
+  const std::string d = root_ + "/";
+  headless("snap:" + d + "menu.png DOWN snap:" + d + "moved.png ESC");
+  pid_ = spawn({binary(), "--display=window", "--scale=1", "--date=1996-03-20", "3"}, root_,
+               {"SDL_RENDER_DRIVER=", "SDL_FRAMEBUFFER_ACCELERATION=",
+                std::string("ASAN_OPTIONS=") +
+                    (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
+                    ":detect_leaks=0"});
+  ASSERT_GT(pid_, 0);
+  unsigned long window = 0;
+  for (int i = 0; i < 1000 && window == 0; ++i) {
+    window = xvfb::find_window("RUKOSA98 (rukosa98p)");
+    if (window == 0) ::usleep(30000);
+  }
+  ASSERT_NE(window, 0u) << "no window appeared";
+  expect_window_shows(window, d + "menu.png");
+  // Three Downs typed while the program cannot read arrive together: the
+  // first moves the selection, the menu's flush drops the other two.
+  ::kill(pid_, SIGSTOP);
+  for (int i = 0; i < 3; ++i) xvfb::send_key(window, kKeysymDown);
+  ::kill(pid_, SIGCONT);
+  expect_window_shows(window, d + "moved.png");
+  xvfb::request_close(window);
+  EXPECT_EQ(wait_status(pid_), 130);
+  pid_ = -1;
+}
+
 }  // namespace

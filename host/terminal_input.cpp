@@ -1,0 +1,430 @@
+// Terminal input as PC-98 keys: a small state machine over the escape
+// sequences terminals send (ECMA-48 CSI and SS3 forms with the xterm
+// modifier parameter, VT220 "n ~" keys, rxvt's and the Linux console's own
+// forms) and over UTF-8 text.
+#include "host/terminal_input.h"
+
+#include <cstdlib>
+
+namespace host {
+namespace {
+
+// Longest parameter string kept; a longer sequence is consumed and ignored.
+constexpr size_t kMaxParams = 64;
+constexpr size_t kMaxReplyText = 4096;
+
+std::vector<int> numbers_of(std::string_view params) {
+  std::vector<int> out;
+  int value = -1;
+  for (char c : params) {
+    if (c >= '0' && c <= '9') {
+      value = (value < 0 ? 0 : value) * 10 + (c - '0');
+      if (value > 1000000) value = 1000000;
+    } else if (c == ';' || c == ':') {
+      out.push_back(value);
+      value = -1;
+    }
+  }
+  out.push_back(value);
+  return out;
+}
+
+// The xterm modifier parameter: 1 + (shift 1, alt 2, ctrl 4, meta 8).
+constexpr int kModShift = 1, kModAlt = 2, kModCtrl = 4, kModMeta = 8;
+int modifier_bits(int parameter) { return parameter > 1 ? parameter - 1 : 0; }
+
+TerminalInput key_input(const Pc98Key& k) {
+  TerminalInput in;
+  in.kind = TerminalInput::Kind::key;
+  in.key = k;
+  return in;
+}
+
+// The VT220 "ESC [ n ~" keys.
+bool tilde_key(int n, NamedKey& k) {
+  switch (n) {
+    case 1: case 7: k = NamedKey::home; return true;
+    case 2: k = NamedKey::insert; return true;
+    case 3: k = NamedKey::del; return true;
+    case 4: case 8: k = NamedKey::end; return true;
+    case 5: k = NamedKey::page_up; return true;
+    case 6: k = NamedKey::page_down; return true;
+    case 11: k = NamedKey::f1; return true;
+    case 12: k = NamedKey::f2; return true;
+    case 13: k = NamedKey::f3; return true;
+    case 14: k = NamedKey::f4; return true;
+    case 15: k = NamedKey::f5; return true;
+    case 17: k = NamedKey::f6; return true;
+    case 18: k = NamedKey::f7; return true;
+    case 19: k = NamedKey::f8; return true;
+    case 20: k = NamedKey::f9; return true;
+    case 21: k = NamedKey::f10; return true;
+    case 23: k = NamedKey::f11; return true;
+    case 24: k = NamedKey::f12; return true;
+    default: return false;
+  }
+}
+
+// A final byte shared by the CSI and SS3 forms: cursor keys, Home, End, F1-F4.
+bool letter_key(uint8_t final_byte, NamedKey& k) {
+  switch (final_byte) {
+    case 'A': k = NamedKey::up; return true;
+    case 'B': k = NamedKey::down; return true;
+    case 'C': k = NamedKey::right; return true;
+    case 'D': k = NamedKey::left; return true;
+    case 'H': k = NamedKey::home; return true;
+    case 'F': k = NamedKey::end; return true;
+    case 'P': k = NamedKey::f1; return true;
+    case 'Q': k = NamedKey::f2; return true;
+    case 'R': k = NamedKey::f3; return true;
+    case 'S': k = NamedKey::f4; return true;
+    default: return false;
+  }
+}
+
+// rxvt's cursor keys with Shift (ESC [ a-d) and Ctrl (ESC O a-d).
+bool rxvt_cursor(uint8_t final_byte, NamedKey& k) {
+  switch (final_byte) {
+    case 'a': k = NamedKey::up; return true;
+    case 'b': k = NamedKey::down; return true;
+    case 'c': k = NamedKey::right; return true;
+    case 'd': k = NamedKey::left; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+TerminalKeyDecoder::TerminalKeyDecoder(std::map<std::string, NamedSequence> extra)
+    : extra_(std::move(extra)) {}
+
+void TerminalKeyDecoder::reset() {
+  state_ = State::ground;
+  alt_ = false;
+  seq_.clear();
+  params_.clear();
+  text_.clear();
+  utf8_left_ = 0;
+}
+
+void TerminalKeyDecoder::key(NamedKey k, int modifier, std::vector<TerminalInput>& out) {
+  const int bits = modifier_bits(modifier);
+  if (alt_ || (bits & (kModAlt | kModMeta)) != 0) return;  // Alt+key: no PC-98 key
+  if (const auto pk = map_named_key(k, (bits & kModShift) != 0, (bits & kModCtrl) != 0))
+    out.push_back(key_input(*pk));
+}
+
+bool TerminalKeyDecoder::finish_known(std::vector<TerminalInput>& out) {
+  const auto it = extra_.find(seq_);
+  if (it == extra_.end()) return false;
+  if (!alt_)
+    if (const auto pk = map_named_key(it->second.key, it->second.shift, it->second.ctrl))
+      out.push_back(key_input(*pk));
+  return true;
+}
+
+void TerminalKeyDecoder::finish_csi(uint8_t final_byte, std::vector<TerminalInput>& out) {
+  if (finish_known(out)) return;
+  if (params_.size() > kMaxParams) return;  // too long to be a key
+  const char marker = params_.empty() ? 0 : params_[0];
+  if (marker == '?' || marker == '>' || marker == '<' || marker == '=') {
+    if (marker == '?' && final_byte == 'c') {
+      TerminalInput in;
+      in.kind = TerminalInput::Kind::device_attributes;
+      in.numbers = numbers_of(std::string_view(params_).substr(1));
+      out.push_back(in);
+    }
+    return;  // other replies and private forms are not keys
+  }
+  // Intermediate bytes (20h-2Fh) mark forms that are not keys, but for
+  // rxvt's Shift+key "n $".
+  const bool rxvt_shift = final_byte == '$';
+  for (char c : params_)
+    if ((c < '0' || c > '?') && !(rxvt_shift && c == '$')) return;
+  const std::string_view digits =
+      rxvt_shift ? std::string_view(params_).substr(0, params_.size() - 1) : params_;
+  const std::vector<int> n = numbers_of(digits);
+  const int first = n[0];
+  const int modifier = n.size() > 1 ? n[1] : 1;
+  NamedKey k{};
+  if (rxvt_shift) {
+    if (tilde_key(first, k)) key(k, 2, out);
+    return;
+  }
+  switch (final_byte) {
+    case '~':
+      if (first == 27 && n.size() >= 3) {
+        // xterm's modifyOtherKeys: ESC [ 27 ; modifier ; character ~
+        const int bits = modifier_bits(n[1]);
+        if (alt_ || (bits & (kModAlt | kModMeta)) != 0 || n[2] < 0) return;
+        const char32_t ch = static_cast<char32_t>(n[2]);
+        if ((bits & kModCtrl) != 0 && ch < 0x80) {
+          if (const auto pk = map_ctrl_char(static_cast<char>(ch))) out.push_back(key_input(*pk));
+        } else {
+          for (const Pc98Key& pk : map_terminal_char(ch)) out.push_back(key_input(pk));
+        }
+        return;
+      }
+      if (tilde_key(first, k)) key(k, modifier, out);
+      return;
+    case '^':  // rxvt: Ctrl held
+    case '@':  // rxvt: Ctrl and Shift held
+      if (tilde_key(first, k)) key(k, final_byte == '^' ? 5 : 6, out);
+      return;
+    case 'u': {
+      // The "CSI character ; modifier u" form of kitty and fixterms.
+      const int bits = modifier_bits(modifier);
+      if (alt_ || (bits & (kModAlt | kModMeta)) != 0 || first < 0) return;
+      const char32_t ch = static_cast<char32_t>(first);
+      if ((bits & kModCtrl) != 0 && ch < 0x80) {
+        if (const auto pk = map_ctrl_char(static_cast<char>(ch))) out.push_back(key_input(*pk));
+      } else {
+        for (const Pc98Key& pk : map_terminal_char(ch)) out.push_back(key_input(pk));
+      }
+      return;
+    }
+    case 'Z':
+      key(NamedKey::tab, 2, out);  // back tab: Shift+Tab
+      return;
+    case 'R':
+      // A cursor position report; at row 1 it cannot be told from a
+      // modified F3, so the program never asks for one there.
+      if (n.size() == 2 && first > 1 && n[1] >= 1) {
+        TerminalInput in;
+        in.kind = TerminalInput::Kind::cursor_report;
+        in.numbers = n;
+        out.push_back(in);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  if (letter_key(final_byte, k)) {
+    key(k, modifier, out);
+  } else if (rxvt_cursor(final_byte, k)) {
+    key(k, 2, out);
+  }
+  // Anything else (focus reports, keypad 5, unknown keys) gives nothing.
+}
+
+void TerminalKeyDecoder::finish_ss3(uint8_t final_byte, std::vector<TerminalInput>& out) {
+  if (finish_known(out)) return;
+  const std::vector<int> n = numbers_of(params_);
+  const int modifier = n.back() > 0 ? n.back() : 1;
+  NamedKey k{};
+  if (letter_key(final_byte, k)) {
+    key(k, modifier, out);
+    return;
+  }
+  if (rxvt_cursor(final_byte, k)) {
+    key(k, 5, out);
+    return;
+  }
+  if (alt_ || (modifier_bits(modifier) & (kModAlt | kModMeta)) != 0) return;
+  // The keypad in application mode: Enter, the digits and operators.
+  char ch = 0;
+  if (final_byte == 'M') {
+    key(NamedKey::enter, modifier, out);
+    return;
+  }
+  if (final_byte >= 'p' && final_byte <= 'y') ch = static_cast<char>('0' + (final_byte - 'p'));
+  if (final_byte == 'j') ch = '*';
+  if (final_byte == 'k') ch = '+';
+  if (final_byte == 'l') ch = ',';
+  if (final_byte == 'm') ch = '-';
+  if (final_byte == 'n') ch = '.';
+  if (final_byte == 'o') ch = '/';
+  if (final_byte == 'X') ch = '=';
+  if (ch != 0)
+    for (const Pc98Key& pk : map_text(std::string(1, ch))) out.push_back(key_input(pk));
+}
+
+void TerminalKeyDecoder::byte(uint8_t b, std::vector<TerminalInput>& out) {
+  switch (state_) {
+    case State::ground:
+      if (b == 0x1B) {
+        state_ = State::esc;
+        seq_.assign(1, '\x1b');
+      } else if (b < 0x80) {
+        for (const Pc98Key& pk : map_terminal_char(b)) out.push_back(key_input(pk));
+      } else if (b >= 0xC2 && b <= 0xF4) {
+        state_ = State::utf8;
+        seq_.assign(1, static_cast<char>(b));
+        utf8_left_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+      }
+      // Other bytes cannot start a character: dropped.
+      return;
+
+    case State::esc_esc:
+      // Escape, then a sequence: the sequence with Alt held. Escape, then
+      // anything else: the first Escape was a key of its own.
+      if (b == '[' || b == 'O') {
+        alt_ = true;
+        state_ = State::esc;
+      } else {
+        out.push_back(key_input(*map_named_key(NamedKey::escape)));
+        state_ = State::esc;
+        seq_.assign(1, '\x1b');
+      }
+      [[fallthrough]];
+    case State::esc:
+      if (b == 0x1B) {
+        state_ = State::esc_esc;
+        seq_.assign(1, '\x1b');
+        return;
+      }
+      seq_ += static_cast<char>(b);
+      if (b == '[') {
+        state_ = State::csi;
+        params_.clear();
+      } else if (b == 'O') {
+        state_ = State::ss3;
+        params_.clear();
+      } else if (b == '_') {
+        state_ = State::apc;  // a reply of the terminal's (kitty graphics)
+        text_.clear();
+      } else if (b >= 0xC2 && b <= 0xF4) {
+        // Alt with a UTF-8 character: the character is consumed too.
+        alt_ = true;
+        state_ = State::utf8;
+        utf8_left_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+      } else {
+        // A two-byte sequence the terminal's description names, or Alt+key
+        // (no PC-98 key).
+        finish_known(out);
+        reset();
+      }
+      return;
+
+    case State::csi:
+      seq_ += static_cast<char>(b);
+      if (params_.empty() && b == '[' && seq_.size() == 3) {
+        state_ = State::linux_fkey;
+        return;
+      }
+      if (b >= 0x20 && b <= 0x3F) {
+        if (params_.size() <= kMaxParams) params_ += static_cast<char>(b);
+        // rxvt ends its Shift+key form with "$", which is otherwise an
+        // intermediate byte; a private marker makes it a reply's.
+        if (b == '$' && !params_.empty() && params_[0] >= '0' && params_[0] <= '9' &&
+            params_.find_first_not_of("0123456789;$") == std::string::npos) {
+          finish_csi('$', out);
+          reset();
+        }
+        return;
+      }
+      if (b >= 0x40 && b <= 0x7E) {
+        finish_csi(b, out);
+        reset();
+        return;
+      }
+      // A control byte breaks the sequence: it is dropped, the byte is read anew.
+      reset();
+      byte(b, out);
+      return;
+
+    case State::linux_fkey:
+      // The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
+      if (b == 0x1B) {
+        reset();
+        byte(b, out);
+        return;
+      }
+      seq_ += static_cast<char>(b);
+      if (!finish_known(out) && b >= 'A' && b <= 'E')
+        key(static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (b - 'A')), 1, out);
+      reset();
+      return;
+
+    case State::ss3:
+      seq_ += static_cast<char>(b);
+      if ((b >= '0' && b <= '9') || b == ';') {
+        if (params_.size() <= kMaxParams) params_ += static_cast<char>(b);
+        return;
+      }
+      if (b >= 0x40 && b <= 0x7E) {
+        finish_ss3(b, out);
+        reset();
+        return;
+      }
+      reset();  // Alt+O followed by something else
+      byte(b, out);
+      return;
+
+    case State::apc:
+      if (b == 0x1B) {
+        state_ = State::apc_esc;
+      } else if (b == 0x07) {
+        // Some terminals end the string with BEL.
+        if (!text_.empty() && text_[0] == 'G') {
+          TerminalInput in;
+          in.kind = TerminalInput::Kind::graphics_reply;
+          in.text = text_.substr(1);
+          out.push_back(in);
+        }
+        reset();
+      } else if (text_.size() < kMaxReplyText) {
+        text_ += static_cast<char>(b);
+      }
+      return;
+
+    case State::apc_esc:
+      if (b == '\\') {
+        if (!text_.empty() && text_[0] == 'G') {
+          TerminalInput in;
+          in.kind = TerminalInput::Kind::graphics_reply;
+          in.text = text_.substr(1);
+          out.push_back(in);
+        }
+        reset();
+        return;
+      }
+      // Not a string terminator: the string was broken off; read anew.
+      reset();
+      state_ = State::esc;
+      seq_.assign(1, '\x1b');
+      byte(b, out);
+      return;
+
+    case State::utf8:
+      if (b < 0x80 || b > 0xBF) {
+        reset();
+        byte(b, out);  // a broken character: the new byte is read anew
+        return;
+      }
+      seq_ += static_cast<char>(b);
+      if (--utf8_left_ == 0) {
+        if (!alt_)
+          for (const Pc98Key& pk : map_text(seq_)) out.push_back(key_input(pk));
+        reset();
+      }
+      return;
+  }
+}
+
+void TerminalKeyDecoder::feed(std::string_view bytes, std::vector<TerminalInput>& out) {
+  for (char c : bytes) byte(static_cast<uint8_t>(c), out);
+}
+
+void TerminalKeyDecoder::finish_pending(std::vector<TerminalInput>& out) {
+  const Pc98Key escape = *map_named_key(NamedKey::escape);
+  if (state_ == State::esc) {
+    out.push_back(key_input(escape));
+  } else if (state_ == State::esc_esc) {
+    out.push_back(key_input(escape));
+    out.push_back(key_input(escape));
+  }
+  // ESC [ or ESC O alone is Alt+[ or Alt+O; anything else unfinished is
+  // dropped.
+  reset();
+}
+
+std::vector<Pc98Key> keys_of(const std::vector<TerminalInput>& inputs) {
+  std::vector<Pc98Key> keys;
+  for (const TerminalInput& in : inputs)
+    if (in.kind == TerminalInput::Kind::key) keys.push_back(in.key);
+  return keys;
+}
+
+}  // namespace host

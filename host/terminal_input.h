@@ -1,0 +1,77 @@
+// The bytes a terminal sends, read as PC-98 keys: both cursor-key forms,
+// the VT220, xterm, rxvt and Linux-console forms of the editing and function
+// keys, modifiers, Alt+key, UTF-8 text, and the terminal's own replies.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/key_map.h"
+
+namespace host {
+
+// What one complete input sequence was.
+struct TerminalInput {
+  enum class Kind {
+    key,                // a PC-98 key (key)
+    cursor_report,      // ESC [ row ; column R (numbers: row, column)
+    device_attributes,  // ESC [ ? n ; n ... c (numbers: the attributes)
+    graphics_reply,     // ESC _ G ... ESC \ (text: what lies between G and ESC \)
+  };
+  Kind kind = Kind::key;
+  Pc98Key key;
+  std::vector<int> numbers;
+  std::string text;
+  bool operator==(const TerminalInput&) const = default;
+};
+
+// A key the terminal's own description names (terminfo) that the general
+// forms below do not cover: its bytes and the key.
+struct NamedSequence {
+  NamedKey key;
+  bool shift = false;
+  bool ctrl = false;
+};
+
+// Reads the terminal's byte stream as it arrives, in pieces of any size.
+// A sequence that is not a key the PC-98 has (an unknown one, Alt+key, F11,
+// F12, focus reports) is consumed whole and gives nothing; it is never read
+// as Escape followed by text.
+class TerminalKeyDecoder {
+ public:
+  // extra: sequences from the terminal's description, tried first.
+  explicit TerminalKeyDecoder(std::map<std::string, NamedSequence> extra = {});
+
+  void feed(std::string_view bytes, std::vector<TerminalInput>& out);
+  // True while the bytes so far may be the start of a longer sequence: a
+  // lone Escape, an unfinished escape sequence or UTF-8 character. The
+  // caller waits briefly for more, then calls finish_pending().
+  bool pending() const { return state_ != State::ground; }
+  // No more bytes came: a lone Escape is the Escape key; an unfinished
+  // sequence is dropped.
+  void finish_pending(std::vector<TerminalInput>& out);
+
+ private:
+  enum class State { ground, esc, esc_esc, csi, linux_fkey, ss3, apc, apc_esc, utf8 };
+  void byte(uint8_t b, std::vector<TerminalInput>& out);
+  void finish_csi(uint8_t final_byte, std::vector<TerminalInput>& out);
+  void finish_ss3(uint8_t final_byte, std::vector<TerminalInput>& out);
+  bool finish_known(std::vector<TerminalInput>& out);
+  void key(NamedKey k, int modifier, std::vector<TerminalInput>& out);
+  void reset();
+
+  std::map<std::string, NamedSequence> extra_;
+  State state_ = State::ground;
+  bool alt_ = false;        // the sequence came after an extra Escape (Alt held)
+  std::string seq_;         // the bytes of the sequence so far, Escape first
+  std::string params_;      // a CSI or SS3 sequence's parameter bytes
+  std::string text_;        // an APC string's contents
+  size_t utf8_left_ = 0;
+};
+
+// The Pc98Keys of a list of inputs, in order (replies left out).
+std::vector<Pc98Key> keys_of(const std::vector<TerminalInput>& inputs);
+
+}  // namespace host

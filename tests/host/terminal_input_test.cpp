@@ -1,0 +1,203 @@
+// The terminal's byte stream read as PC-98 keys: a table of the sequences
+// terminals send (xterm, VT220, rxvt, the Linux console, kitty), unknown
+// sequences consumed whole, a lone Escape, sequences split across reads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/terminal_input.h"
+#include "pc98/bios.h"
+
+namespace {
+
+using host::Pc98Key;
+using host::TerminalInput;
+using host::TerminalKeyDecoder;
+
+constexpr uint8_t kS = pc98::kShiftShift;
+constexpr uint8_t kC = pc98::kShiftCtrl;
+
+std::vector<Pc98Key> decode(const std::string& bytes) {
+  TerminalKeyDecoder d;
+  std::vector<TerminalInput> in;
+  d.feed(bytes, in);
+  d.finish_pending(in);
+  return host::keys_of(in);
+}
+
+struct Case {
+  const char* name;
+  const char* bytes;
+  std::vector<Pc98Key> keys;
+};
+
+const Pc98Key kUp{0x3A00, 0}, kDown{0x3D00, 0}, kLeft{0x3B00, 0}, kRight{0x3C00, 0},
+    kHome{0x3E00, 0}, kHelp{0x3F00, 0}, kIns{0x3800, 0}, kDel{0x3900, 0},
+    kRollUp{0x3600, 0}, kRollDown{0x3700, 0}, kEsc{0x001B, 0}, kRet{0x1C0D, 0};
+
+Pc98Key f(int n) { return Pc98Key{static_cast<uint16_t>((0x62 + n - 1) << 8), 0}; }
+Pc98Key with(Pc98Key k, uint8_t shift) { return Pc98Key{k.code, shift}; }
+Pc98Key ch(char c) { return Pc98Key{pc98::key_code_for_char(static_cast<uint8_t>(c)), 0}; }
+
+TEST(TerminalInput, EverySequenceOfTheCommonTerminalsIsItsKey) {
+  const Case cases[] = {
+      // Cursor keys in normal and application (keypad) mode.
+      {"up normal", "\x1b[A", {kUp}},
+      {"down normal", "\x1b[B", {kDown}},
+      {"right normal", "\x1b[C", {kRight}},
+      {"left normal", "\x1b[D", {kLeft}},
+      {"up application", "\x1bOA", {kUp}},
+      {"down application", "\x1bOB", {kDown}},
+      {"right application", "\x1bOC", {kRight}},
+      {"left application", "\x1bOD", {kLeft}},
+      // Home and End: xterm both modes, VT220 / Linux console, rxvt.
+      {"home CSI H", "\x1b[H", {kHome}},
+      {"home SS3 H", "\x1bOH", {kHome}},
+      {"home 1~", "\x1b[1~", {kHome}},
+      {"home 7~", "\x1b[7~", {kHome}},
+      {"end CSI F", "\x1b[F", {kHelp}},
+      {"end SS3 F", "\x1bOF", {kHelp}},
+      {"end 4~", "\x1b[4~", {kHelp}},
+      {"end 8~", "\x1b[8~", {kHelp}},
+      {"insert", "\x1b[2~", {kIns}},
+      {"delete", "\x1b[3~", {kDel}},
+      {"page up", "\x1b[5~", {kRollDown}},
+      {"page down", "\x1b[6~", {kRollUp}},
+      // F1-F4: xterm (SS3), VT220/rxvt (11~-14~), Linux console ([[A-[[E).
+      {"F1 SS3", "\x1bOP", {kHelp}},
+      {"F2 SS3", "\x1bOQ", {f(2)}},
+      {"F3 SS3", "\x1bOR", {f(3)}},
+      {"F4 SS3", "\x1bOS", {f(4)}},
+      {"F1 11~", "\x1b[11~", {kHelp}},
+      {"F2 12~", "\x1b[12~", {f(2)}},
+      {"F3 13~", "\x1b[13~", {f(3)}},
+      {"F4 14~", "\x1b[14~", {f(4)}},
+      {"F1 linux", "\x1b[[A", {kHelp}},
+      {"F2 linux", "\x1b[[B", {f(2)}},
+      {"F3 linux", "\x1b[[C", {f(3)}},
+      {"F4 linux", "\x1b[[D", {f(4)}},
+      {"F5 linux", "\x1b[[E", {f(5)}},
+      {"F5", "\x1b[15~", {f(5)}},
+      {"F6", "\x1b[17~", {f(6)}},
+      {"F7", "\x1b[18~", {f(7)}},
+      {"F8", "\x1b[19~", {f(8)}},
+      {"F9", "\x1b[20~", {f(9)}},
+      {"F10", "\x1b[21~", {f(10)}},
+      {"F11 has no PC-98 key", "\x1b[23~", {}},
+      {"F12 has no PC-98 key", "\x1b[24~", {}},
+      // xterm's modifier parameter: 2 Shift, 5 Ctrl, 6 both, 3 Alt.
+      {"shift up", "\x1b[1;2A", {with(kUp, kS)}},
+      {"ctrl left", "\x1b[1;5D", {with(kLeft, kC)}},
+      {"ctrl shift right", "\x1b[1;6C", {with(kRight, kS | kC)}},
+      {"ctrl home", "\x1b[1;5H", {with(kHome, kC)}},
+      {"shift delete", "\x1b[3;2~", {with(kDel, kS)}},
+      {"ctrl F1", "\x1b[1;5P", {with(kHelp, kC)}},
+      {"shift F5", "\x1b[15;2~", {with(f(5), kS)}},
+      {"ctrl up SS3 form", "\x1bO5A", {with(kUp, kC)}},
+      // rxvt's own modified forms.
+      {"rxvt shift up", "\x1b[a", {with(kUp, kS)}},
+      {"rxvt ctrl left", "\x1bOd", {with(kLeft, kC)}},
+      {"rxvt shift delete", "\x1b[3$", {with(kDel, kS)}},
+      {"rxvt ctrl delete", "\x1b[3^", {with(kDel, kC)}},
+      {"back tab", "\x1b[Z", {Pc98Key{0x0F09, kS}}},
+      // The keypad in application mode.
+      {"keypad enter", "\x1bOM", {kRet}},
+      {"keypad 7", "\x1bOw", {ch('7')}},
+      {"keypad 0", "\x1bOp", {ch('0')}},
+      {"keypad minus", "\x1bOm", {ch('-')}},
+      // The CSI u form (kitty) and xterm's modifyOtherKeys.
+      {"CSI u escape", "\x1b[27u", {kEsc}},
+      {"CSI u enter", "\x1b[13u", {kRet}},
+      {"CSI u ctrl a", "\x1b[97;5u", {Pc98Key{0x1D01, kC}}},
+      {"modifyOtherKeys ctrl s", "\x1b[27;5;115~", {Pc98Key{0x1E13, kC}}},
+      // Alt+key: consumed, no key (the PC-98 has none).
+      {"alt x", "\x1bx", {}},
+      {"alt shift o", "\x1bO", {}},
+      {"alt [", "\x1b[", {}},
+      {"alt return", "\x1b\r", {}},
+      {"alt up (xterm)", "\x1b[1;3A", {}},
+      {"alt up (escape first)", "\x1b\x1b[A", {}},
+      {"alt kana", "\x1b\xe3\x81\x82", {}},
+      // Unknown sequences, consumed whole.
+      {"focus in", "\x1b[I", {}},
+      {"focus out", "\x1b[O", {}},
+      {"keypad 5", "\x1b[E", {}},
+      {"F13 VT220", "\x1b[25~", {}},
+      {"unknown with intermediate", "\x1b[1 q", {}},
+      {"private mode reply", "\x1b[?2026;2$y", {}},
+      {"kitty reply", "\x1b_Gi=31;OK\x1b\\", {}},
+      {"secondary attributes", "\x1b[>41;379;0c", {}},
+      // Escape and control codes.
+      {"lone escape", "\x1b", {kEsc}},
+      {"escape twice", "\x1b\x1b", {kEsc, kEsc}},
+      {"return", "\r", {kRet}},
+      {"ctrl y", "\x19", {Pc98Key{0x1519, kC}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.name;
+}
+
+TEST(TerminalInput, KeysAroundSequencesKeepTheirOrder) {
+  EXPECT_EQ(decode("1\x1b[B\x1b[I2\x1b[3~\r"), (std::vector<Pc98Key>{ch('1'), kDown, ch('2'), kDel, kRet}));
+  // An Escape followed by a key sequence: the Escape key, then that key.
+  EXPECT_EQ(decode("\x1b\x1b\x1b[A"), (std::vector<Pc98Key>{kEsc}));
+  EXPECT_EQ(decode("\x1b\x1bx"), (std::vector<Pc98Key>{kEsc}));
+  // A control byte breaks an unfinished sequence and counts on its own.
+  EXPECT_EQ(decode("\x1b[1\r"), (std::vector<Pc98Key>{kRet}));
+  EXPECT_EQ(decode("\x1b[\x1b"), (std::vector<Pc98Key>{kEsc}));
+}
+
+TEST(TerminalInput, ASequenceSplitAcrossReadsIsOneKey) {
+  for (const std::string bytes : {"\x1b[1;5A", "\x1bOP", "\x1b[[A", "\x1b_Gi=1;OK\x1b\\", "\xe3\x81\x82"}) {
+    for (size_t cut = 1; cut < bytes.size(); ++cut) {
+      TerminalKeyDecoder d;
+      std::vector<TerminalInput> whole, split;
+      {
+        TerminalKeyDecoder w;
+        w.feed(bytes, whole);
+        w.finish_pending(whole);
+      }
+      d.feed(bytes.substr(0, cut), split);
+      EXPECT_TRUE(d.pending()) << bytes << " cut at " << cut;
+      d.feed(bytes.substr(cut), split);
+      EXPECT_FALSE(d.pending());
+      EXPECT_EQ(split, whole) << "cut at " << cut;
+    }
+  }
+}
+
+TEST(TerminalInput, AFinishedSequenceIsNotPendingALoneEscapeIs) {
+  TerminalKeyDecoder d;
+  std::vector<TerminalInput> in;
+  d.feed("\x1b[A", in);
+  EXPECT_FALSE(d.pending());
+  d.feed("\x1b", in);
+  EXPECT_TRUE(d.pending());
+  d.finish_pending(in);
+  EXPECT_EQ(host::keys_of(in), (std::vector<Pc98Key>{kUp, kEsc}));
+}
+
+TEST(TerminalInput, RepliesOfTheTerminalAreReportedNotTyped) {
+  TerminalKeyDecoder d;
+  std::vector<TerminalInput> in;
+  d.feed("\x1b[5;3R\x1b[?63;1;2;4;6c\x1b_Gi=31;OK\x1b\\", in);
+  ASSERT_EQ(in.size(), 3u);
+  EXPECT_EQ(in[0].kind, TerminalInput::Kind::cursor_report);
+  EXPECT_EQ(in[0].numbers, (std::vector<int>{5, 3}));
+  EXPECT_EQ(in[1].kind, TerminalInput::Kind::device_attributes);
+  EXPECT_EQ(in[1].numbers, (std::vector<int>{63, 1, 2, 4, 6}));
+  EXPECT_EQ(in[2].kind, TerminalInput::Kind::graphics_reply);
+  EXPECT_EQ(in[2].text, "i=31;OK");
+  // At row 1 the same form is F3 with a modifier.
+  EXPECT_EQ(decode("\x1b[1;2R"), (std::vector<Pc98Key>{with(f(3), kS)}));
+}
+
+TEST(TerminalInput, TheTerminalsOwnDescriptionIsTriedFirst) {
+  TerminalKeyDecoder d({{"\x1b[M", {host::NamedKey::f1, false, false}},
+                        {"\x1bZ", {host::NamedKey::home, false, false}}});
+  std::vector<TerminalInput> in;
+  d.feed("\x1b[M\x1bZ", in);
+  EXPECT_EQ(host::keys_of(in), (std::vector<Pc98Key>{kHelp, kHome}));
+}
+
+}  // namespace
