@@ -259,7 +259,7 @@ ReadKey read_key() {
   return ReadKey{r.ax, s.al()};
 }
 
-TEST_F(WindowScreen, KeysAndTextReachTheProgramOneAtATime) {
+TEST_F(WindowScreen, KeysAndTextReachTheKeyboardBufferAsTheyArrive) {
   host::WindowOptions options;
   options.scale = 1;
   options.title = "window test";
@@ -279,11 +279,13 @@ TEST_F(WindowScreen, KeysAndTextReachTheProgramOneAtATime) {
   const ReadKey expected[] = {{0x3A00, 0},    {0x3B00, pc98::kShiftCtrl}, {0x1D61, 0},
                               {0x0082, 0},    {0x00A0, 0},                {0x1519, pc98::kShiftCtrl},
                               {0x3F00, 0},    {0x001B, 0}};
+  // All typed before the first wait: all in the buffer after it, in order.
+  int left = static_cast<int>(std::size(expected));
   for (const ReadKey& want : expected) {
     const ReadKey got = read_key();
     EXPECT_EQ(got.code, want.code);
     EXPECT_EQ(got.shift, want.shift) << std::hex << want.code;
-    EXPECT_EQ(pc98::keyboard_waiting(), 0) << "keys are typed one a wait";
+    EXPECT_EQ(pc98::keyboard_waiting(), --left) << "keys go into the buffer as they arrive";
   }
   pc98::attach_front_end(nullptr);
 }
