@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/exit_status.h"
+#include "host/ending_signals.h"
 #include "host/file_notes.h"
 #include "host/front_end.h"
 #include "host/headless.h"
@@ -155,6 +156,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   int status = 0;
   std::string late_message;  // said after the display is given back
   TranscriptFile transcript;  // streamed while the program runs
+  install_ending_signal_handlers();
   {
     std::string error;
     if (!front_end->start(error)) {
