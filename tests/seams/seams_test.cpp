@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -86,14 +85,27 @@ std::optional<std::string> seam_crossed(const std::string& file, const Include& 
   return std::nullopt;  // tests, tools and benchmarks may reach across
 }
 
+// One #include line read by hand: the regex library trips GCC's
+// maybe-uninitialized warning in the sanitizer build.
+std::optional<Include> include_on(const std::string& text) {
+  size_t i = text.find_first_not_of(" \t");
+  if (i == std::string::npos || text[i] != '#') return std::nullopt;
+  i = text.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos || text.compare(i, 7, "include") != 0) return std::nullopt;
+  i = text.find_first_not_of(" \t", i + 7);
+  if (i == std::string::npos || (text[i] != '<' && text[i] != '"')) return std::nullopt;
+  const bool angle = text[i] == '<';
+  const size_t end = text.find(angle ? '>' : '"', i + 1);
+  if (end == std::string::npos) return std::nullopt;
+  return Include{angle, text.substr(i + 1, end - i - 1)};
+}
+
 std::vector<Include> includes_of(const fs::path& file) {
-  static const std::regex line(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
   std::vector<Include> out;
   std::ifstream in(file);
   std::string text;
-  std::smatch m;
   while (std::getline(in, text))
-    if (std::regex_search(text, m, line)) out.push_back(Include{m[1] == "<", m[2]});
+    if (auto inc = include_on(text)) out.push_back(*inc);
   return out;
 }
 
