@@ -137,9 +137,16 @@ bool load_window(Stream* f) {
   if (f->cache.empty()) f->cache.resize(kStreamBuffer);
   int64_t start = std::max<int64_t>(0, f->pos - kBackMargin);
   start -= start % kCacheAlign;
+  // Nothing past the size the file has now: a file that makes up bytes as
+  // they are read (some /proc files say size 0 and never end) reads as the
+  // size it gives, so no read goes on forever.
+  int64_t size = 0;
+  size_t limit = 0;
+  if (file_size(f, size) && size > start)
+    limit = static_cast<size_t>(std::min<int64_t>(size - start, static_cast<int64_t>(kStreamBuffer)));
   size_t got = 0;
-  while (got < kStreamBuffer) {
-    const ssize_t r = ::pread(f->handle, f->cache.data() + got, kStreamBuffer - got,
+  while (got < limit) {
+    const ssize_t r = ::pread(f->handle, f->cache.data() + got, limit - got,
                               static_cast<off_t>(start + static_cast<int64_t>(got)));
     if (r < 0) {
       if (errno == EINTR) continue;

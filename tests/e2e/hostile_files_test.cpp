@@ -271,4 +271,29 @@ TEST_F(HostileFiles, AReadOnlyOrFullDirectoryKeepsTheOldSummary) {
   }
 }
 
+// A regular file that never ends: /proc/self/pagemap says size 0 and gives
+// bytes (and no line end) for the whole address space. Read as the size it
+// gives: an empty log (no data), a summary that adds nothing.
+TEST_F(HostileFiles, AFileThatNeverEndsReadsAsTheSizeItGives) {
+  if (!fs::exists("/proc/self/pagemap")) GTEST_SKIP() << "no /proc/self/pagemap here";
+  {
+    SCOPED_TRACE("TELFEE.TEL");
+    fs::create_symlink("/proc/self/pagemap", cwd() + "/TELFEE.TEL");
+    const e2e::ProcessResult r = run("rukosa98p", {"3"});
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, u8(u8"\x1b[31mその月のファイルはありません！\x1b[0m\n"));
+  }
+  TearDown();
+  SetUp();
+  {
+    SCOPED_TRACE("rukosa.dat");
+    put_log();
+    fs::create_symlink("/proc/self/pagemap", cwd() + "/rukosa.dat");
+    const e2e::ProcessResult r = run("rukosa98", {"--keys=ESC", "3"});
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+}
+
 }  // namespace
