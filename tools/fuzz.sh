@@ -8,10 +8,11 @@
 #   tools/fuzz.sh coverage               line coverage of the code under test
 #                                        by each run's corpus (llvm-cov)
 # Clang has no Shift-JIS execution character set, so the program's sources
-# are first copied with every non-ASCII character of their text turned into
-# octal escapes of its CP932 bytes: the string literals hold the same bytes
-# as GCC's -fexec-charset=CP932 gives (and a trail byte 5Ch stays a byte,
-# not a backslash). The machine (pc98/) is compiled as it stands.
+# are first copied with their literals rewritten as octal escapes of their
+# CP932 bytes (tools/cp932/cp932_literals, the step the CMake builds use for
+# clang too): the string literals hold the same bytes as GCC's
+# -fexec-charset=CP932 gives (and a trail byte 5Ch stays a byte, not a
+# backslash). The machine (pc98/) is compiled as it stands.
 # A run's corpus grows in $FUZZ_WORK/NAME/corpus (seeded from
 # tests/fuzz/corpus/NAME), its findings go to $FUZZ_WORK/NAME/ and its log
 # to $FUZZ_WORK/NAME/log.
@@ -24,8 +25,9 @@ cxx=${FUZZ_CXX:-clang++}
 san=(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 flags=(-std=c++20 -O1 -g -Wall -Wextra -I"$build/src" $(pkg-config --cflags libpng))
 libs=($(pkg-config --libs libpng))
-# The machine's build-time data (the character generator's ROM image) from
-# a native build of the generators alone.
+# The machine's build-time data (the character generator's ROM image, the
+# CP932 tables) and the literal rewrite from a native build of the
+# generators alone.
 native=$build/native
 
 harnesses() {
@@ -34,36 +36,27 @@ harnesses() {
 
 generate_data() {
   cmake -S "$top" -B "$native" -DRUKOSA_TOOLS_ONLY=ON -DCMAKE_BUILD_TYPE=Release > /dev/null
-  cmake --build "$native" --target rukosa_generated -j "$(nproc 2>/dev/null || echo 4)" >&2
+  cmake --build "$native" --target rukosa_generated rukosa_tools -j "$(nproc 2>/dev/null || echo 4)" >&2
 }
 
-# The sources as clang is to see them, in $build/src with the tree's layout.
+# The sources as clang is to see them, in $build/src with the tree's layout:
+# the program's (and the harnesses') rewritten by cp932_literals, the
+# machine's copied as they stand.
 recode_sources() {
-  mkdir -p "$build/src"
-  python3 - "$top" "$build/src" <<'EOF'
-import os, sys
-top, out = sys.argv[1], sys.argv[2]
-def recode(text):
-    res = []
-    for ch in text:
-        if ord(ch) < 0x80:
-            res.append(ch)
-        else:
-            res.append(''.join('\\%03o' % b for b in ch.encode('cp932')))
-    return ''.join(res)
-for folder in ['app', 'reports', 'textui', 'bigtext', 'editions', 'pc98', 'tests/fuzz']:
-    for name in sorted(os.listdir(os.path.join(top, folder))):
-        if not (name.endswith('.cpp') or name.endswith('.h')):
-            continue
-        src = os.path.join(top, folder, name)
-        dst = os.path.join(out, folder, name)
-        os.makedirs(os.path.dirname(dst), exist_ok=True)
-        text = open(src, encoding='utf-8').read()
-        # The machine keeps its UTF-8 literals; only the program is Shift-JIS.
-        new = text if folder == 'pc98' else recode(text)
-        if not os.path.exists(dst) or open(dst, encoding='ascii', errors='replace').read() != new:
-            open(dst, 'w', encoding='utf-8').write(new)
-EOF
+  local rewrite=$native/tools/cp932_literals
+  for folder in app reports textui bigtext editions pc98 tests/fuzz; do
+    mkdir -p "$build/src/$folder"
+    for src in "$top/$folder"/*.cpp "$top/$folder"/*.h; do
+      [ -e "$src" ] || continue
+      local dst=$build/src/$folder/${src##*/}
+      [ "$dst" -nt "$src" ] && [ "$dst" -nt "$rewrite" ] && continue
+      if [ "$folder" = pc98 ]; then
+        cp "$src" "$dst"
+      else
+        "$rewrite" "$src" "$dst"
+      fi
+    done
+  done
 }
 
 # A makefile of explicit rules: every object, then one link per harness.

@@ -2,6 +2,8 @@
 # them. Their output goes to ${RUKOSA_GENERATED_DIR} in the build tree:
 #   pc98/cgrom_image.cpp   the character generator's ROM image (make_cgrom)
 #   pc98/cp932_tables.cpp  the CP932 tables, from the host's iconv (make_cp932_tables)
+# and, for compilers without a Shift-JIS execution character set, the
+# program's sources with their literals rewritten (cp932_literals, below).
 #
 # A cross build (the browser's) cannot run what it compiles, so it runs the
 # generators of a native build: configure one with -DRUKOSA_TOOLS_ONLY=ON,
@@ -18,7 +20,7 @@ set(RUKOSA_FONT_SMALL "" CACHE FILEPATH
 
 set(RUKOSA_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 file(MAKE_DIRECTORY ${RUKOSA_GENERATED_DIR}/pc98)
-set(RUKOSA_TOOL_NAMES make_cgrom make_cp932_tables)
+set(RUKOSA_TOOL_NAMES make_cgrom make_cp932_tables cp932_literals)
 set(cgrom_image ${RUKOSA_GENERATED_DIR}/pc98/cgrom_image.cpp)
 set(cp932_tables ${RUKOSA_GENERATED_DIR}/pc98/cp932_tables.cpp)
 
@@ -38,6 +40,8 @@ else()
   find_package(Fontconfig REQUIRED)
   add_executable(make_cp932_tables ${CMAKE_SOURCE_DIR}/tools/cp932/make_cp932_tables.cpp)
   target_include_directories(make_cp932_tables PRIVATE ${CMAKE_SOURCE_DIR})
+  add_executable(cp932_literals ${CMAKE_SOURCE_DIR}/tools/cp932/cp932_literals.cpp)
+  target_include_directories(cp932_literals PRIVATE ${CMAKE_SOURCE_DIR})
   # The image maker takes the machine's character sets, and so their tables.
   add_executable(make_cgrom
     ${CMAKE_SOURCE_DIR}/tools/cgrom/make_cgrom.cpp
@@ -78,3 +82,74 @@ add_custom_command(OUTPUT ${cgrom_image}
   VERBATIM)
 set(RUKOSA_GENERATED_PC98_SOURCES ${cgrom_image} ${cp932_tables})
 add_custom_target(rukosa_generated DEPENDS ${RUKOSA_GENERATED_PC98_SOURCES})
+
+# Shift-JIS literals. The program's sources are UTF-8 and its ordinary
+# literals must hold Shift-JIS bytes, as on the machine. GCC converts them
+# itself (-fexec-charset=CP932, through the host's iconv); other compilers
+# (clang, emscripten's clang) have no such character set, so they compile
+# copies in ${RUKOSA_CP932_DIR} whose literals cp932_literals has rewritten
+# as octal escapes of the same bytes, with the tree's headers copied the
+# same way ahead of the originals on the include path. Either way the
+# objects' string data are the same bytes.
+option(RUKOSA_CP932_REWRITE "Rewrite the program's literals as CP932 escapes even where GCC could convert them" OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT RUKOSA_CP932_REWRITE)
+  set(RUKOSA_SJIS_REWRITE OFF)
+else()
+  set(RUKOSA_SJIS_REWRITE ON)
+endif()
+set(RUKOSA_CP932_DIR ${CMAKE_BINARY_DIR}/cp932)
+
+# rukosa_cp932_copies(OUT_VAR FILE...): the rewritten copies of FILEs (paths
+# in the source tree), with the rules that make them, in this directory.
+function(rukosa_cp932_copies out_var)
+  set(copies)
+  foreach(f ${ARGN})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${f})
+    set(copy ${RUKOSA_CP932_DIR}/${rel})
+    get_property(made DIRECTORY PROPERTY RUKOSA_CP932_COPIES)
+    if(NOT copy IN_LIST made)
+      add_custom_command(OUTPUT ${copy}
+        COMMAND ${RUKOSA_TOOL_cp932_literals} ${f} ${copy}
+        DEPENDS ${f} ${RUKOSA_TOOL_cp932_literals}
+        COMMENT "Rewriting the literals of ${rel} as CP932"
+        VERBATIM)
+      set_property(DIRECTORY APPEND PROPERTY RUKOSA_CP932_COPIES ${copy})
+    endif()
+    list(APPEND copies ${copy})
+  endforeach()
+  set(${out_var} ${copies} PARENT_SCOPE)
+endfunction()
+
+if(RUKOSA_SJIS_REWRITE)
+  file(GLOB_RECURSE cp932_headers CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/app/*.h ${CMAKE_SOURCE_DIR}/reports/*.h ${CMAKE_SOURCE_DIR}/textui/*.h
+    ${CMAKE_SOURCE_DIR}/bigtext/*.h ${CMAKE_SOURCE_DIR}/editions/*.h ${CMAKE_SOURCE_DIR}/pc98/*.h
+    ${CMAKE_SOURCE_DIR}/host/*.h ${CMAKE_SOURCE_DIR}/tests/*.h)
+  rukosa_cp932_copies(cp932_header_copies ${cp932_headers})
+  add_custom_target(rukosa_cp932_headers DEPENDS ${cp932_header_copies})
+endif()
+
+# rukosa_shift_jis(TARGET): TARGET's sources compiled with Shift-JIS literals.
+# Call it where TARGET is defined, after its sources are given.
+function(rukosa_shift_jis target)
+  if(NOT RUKOSA_SJIS_REWRITE)
+    target_compile_options(${target} PRIVATE -fexec-charset=CP932)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(rewritten)
+  foreach(s ${sources})
+    get_filename_component(abs ${s} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    string(FIND "${abs}" "${CMAKE_SOURCE_DIR}/" in_tree)
+    string(FIND "${abs}" "${CMAKE_BINARY_DIR}/" in_build)
+    if(in_tree EQUAL 0 AND NOT in_build EQUAL 0 AND abs MATCHES "\\.(cpp|h)$")
+      rukosa_cp932_copies(copy ${abs})
+      list(APPEND rewritten ${copy})
+    else()
+      list(APPEND rewritten ${s})
+    endif()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY SOURCES ${rewritten})
+  target_include_directories(${target} BEFORE PRIVATE ${RUKOSA_CP932_DIR})
+  add_dependencies(${target} rukosa_cp932_headers)
+endfunction()

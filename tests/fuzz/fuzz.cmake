@@ -12,7 +12,7 @@ foreach(source ${fuzz_harnesses})
   string(REGEX REPLACE "_fuzz$" "" name ${stem})
   add_executable(fuzz_${name} ${source} ${RUKOSA_FUZZ_DIR}/fuzz_main.cpp
     ${RUKOSA_FUZZ_DIR}/fuzz_support.cpp)
-  target_compile_options(fuzz_${name} PRIVATE ${RUKOSA_SJIS_FLAGS})
+  rukosa_shift_jis(fuzz_${name})
   target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(fuzz_${name} PRIVATE -Wl,--start-group program edition_p -Wl,--end-group)
   set(runs ${RUKOSA_FUZZ_RUNS})

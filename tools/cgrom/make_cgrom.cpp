@@ -21,6 +21,7 @@
 #include "tools/cgrom/font_face.h"
 #include "tools/cgrom/font_search.h"
 #include "tools/cgrom/pieces.h"
+#include "tools/write_whole.h"
 
 namespace {
 
@@ -133,16 +134,8 @@ void check_font(const FontFace& face, const WantedFont& font, const std::string&
          font.package);
 }
 
-// Written whole beside the target, then renamed over it.
 void write_file(const std::string& path, const std::string& text) {
-  const std::string temp = path + ".tmp";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) fail("cannot write " + temp);
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (std::fclose(f) != 0 || !ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    fail("cannot write " + path);
-  }
+  if (!tools::write_whole(path, text)) fail("cannot write " + path);
 }
 
 std::string image_source(const std::vector<uint8_t>& image, const std::string& kanji, const std::string& ank,

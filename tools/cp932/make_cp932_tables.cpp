@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pc98/cp932_tables.h"
+#include "tools/write_whole.h"
 
 namespace {
 
@@ -95,14 +96,7 @@ std::vector<Encoding> encode_all() {
 }
 
 void write_file(const std::string& path, const std::string& text) {
-  const std::string temp = path + ".tmp";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) fail("cannot write " + temp);
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (std::fclose(f) != 0 || !ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    fail("cannot write " + path);
-  }
+  if (!tools::write_whole(path, text)) fail("cannot write " + path);
 }
 
 }  // namespace
