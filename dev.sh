@@ -43,8 +43,7 @@ build() {  # build DIR [cmake options...]; RelWithDebInfo unless an option says
 # The program's targets only, and only the lines that say something is being
 # built: nothing at all when everything is up to date.
 build_program() {
-  [ -f build/CMakeCache.txt ] || cmake -S "$top" -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUKOSA_WERROR=ON \
-    -DRUKOSA_STATIC_RUNTIME=ON >/dev/null
+  [ -f build/CMakeCache.txt ] || cmake -S "$top" -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUKOSA_WERROR=ON >/dev/null
   set -o pipefail
   cmake --build build -j "$jobs" --target rukosa98p rukosa98 2>&1 |
     { grep -v -E '^\[ *[0-9]+%\] Built target |^Consolidate compiler generated|^Scanning dependencies|^make(\[[0-9]+\])?: (Entering|Leaving)' || true; } >&2
@@ -69,7 +68,7 @@ cmd=${1:-run}
 case "$cmd" in
   build)
     install_missing
-    build build -DRUKOSA_STATIC_RUNTIME=ON
+    build build
     ;;
   run|run-s)
     install_missing
@@ -90,9 +89,7 @@ case "$cmd" in
     ;;
   test)
     install_missing
-    # The suite runs on the fast-starting executables (the C++ runtime and
-    # the terminal libraries linked in); the package below shares them.
-    build build -DRUKOSA_STATIC_RUNTIME=ON
+    build build
     (cd build && ctest --output-on-failure -j "$jobs")
     # The build a user makes, at -O3: it must build warning-free too.
     build build-release -DCMAKE_BUILD_TYPE=Release

@@ -139,17 +139,19 @@ echo
 mkdir -p "$tmp/sample"
 cp "$top/examples/TELFEE.TEL" "$top/examples/rukosa.cfg" "$tmp/sample/"
 echo "the sample log ($(stat -c %s "$tmp/sample/TELFEE.TEL") bytes), $runs rounds:"
+# Two pairs, each in rounds of its own: the ratio is taken within a pair.
 out=$(cd "$tmp/sample" && "$measure" -n "$runs" \
-  -l sample -- "$prog" "${args[@]}" ';' -l cat -- cat TELFEE.TEL ';' \
+  -l sample -- "$prog" "${args[@]}" ';' -l cat -- cat TELFEE.TEL)
+out2=$(cd "$tmp/sample" && "$measure" -n "$runs" \
   -l version -- "$prog" --version ';' -l true -- /bin/true)
-printf "$fmt" "" "best" "median" "cpu" "max RSS" status "x sample"
+printf "$fmt" "" "best" "median" "cpu" "max RSS" status "x first"
 while read -r line; do
   # shellcheck disable=SC2086
   printf "$fmt" $line
-done <<< "$out"
-awk '{ best[$1] = $2; med[$1] = $3; ratio[$1] = $7 } END {
+done <<< "$out"$'\n'"$out2"
+awk '{ best[$1] = $2; ratio[$1] = $7 } END {
   printf "start to the menu and out / cat of the sample log: %.2f (median of pairs), %.2f best (goal: at most 2)\n", 1 / ratio["cat"], best["sample"] / best["cat"];
-  printf "--version / /bin/true: %.2f median, %.2f best (goal: at most 2)\n", med["version"] / med["true"], best["version"] / best["true"] }' <<< "$out"
+  printf "--version / /bin/true: %.2f (median of pairs), %.2f best (goal: at most 2)\n", 1 / ratio["true"], best["version"] / best["true"] }' <<< "$out"$'\n'"$out2"
 if command -v ldd > /dev/null; then
   echo "shared libraries the program loads at start: $(ldd "$prog" | wc -l) (SDL2 only when the window front end starts)"
 fi
