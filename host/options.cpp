@@ -85,7 +85,10 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
 
     if (name == "--no-graphics" || name == "--tall-dots") {
       if (has_value) return bad("it takes no value");
-      if (name == "--no-graphics") o.graphics_in_terminal = false;
+      if (name == "--no-graphics") {
+        o.graphics_in_terminal = false;
+        o.terminal_graphics = TerminalGraphics::none;
+      }
       else o.tall_dots = true;
       continue;
     }
@@ -105,13 +108,26 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
     if (name != "--display" && name != "--keys" && name != "--keys-file" &&
         name != "--date" && name != "--rows" && name != "--drive" &&
         name != "--transcript" && name != "--screen-text" && name != "--snapshot" &&
-        name != "--scale" && name != "--log" && name != "--screenshot-dir") {
+        name != "--scale" && name != "--log" && name != "--screenshot-dir" &&
+        name != "--graphics" && name != "--ambiguous") {
       return failed("unknown host option: " + word);
     }
     if (!has_value) return bad("it needs a value after =");
     if (value.empty() && name != "--keys") return bad("the value is empty");
 
-    if (name == "--display") {
+    if (name == "--graphics") {
+      if (value == "auto") o.terminal_graphics = TerminalGraphics::automatic;
+      else if (value == "kitty") o.terminal_graphics = TerminalGraphics::kitty;
+      else if (value == "sixel") o.terminal_graphics = TerminalGraphics::sixel;
+      else if (value == "braille") o.terminal_graphics = TerminalGraphics::braille;
+      else if (value == "none") o.terminal_graphics = TerminalGraphics::none;
+      else return bad("the graphics are auto, kitty, sixel, braille and none");
+      o.graphics_in_terminal = o.terminal_graphics != TerminalGraphics::none;
+    } else if (name == "--ambiguous") {
+      if (value == "narrow") o.ambiguous_width = AmbiguousWidth::narrow;
+      else if (value == "wide") o.ambiguous_width = AmbiguousWidth::wide;
+      else return bad("the widths are narrow and wide");
+    } else if (name == "--display") {
       if (value == "headless") o.display = Display::headless;
       else if (value == "tty") o.display = Display::tty;
       else if (value == "window") o.display = Display::window;
@@ -183,7 +199,13 @@ std::string usage_text(const std::string& program_name) {
          "                                 standard error, streamed as it is written\n"
          "  --screen-text=FILE             the text screen as UTF-8 at the end\n"
          "  --snapshot=FILE                the screen as a PNG at the end\n"
-         "  --no-graphics                  tty: no braille graphics behind the text\n"
+         "  --graphics=auto|kitty|sixel|braille|none\n"
+         "                                 tty: the screen as a picture (kitty graphics,\n"
+         "                                 sixel), as text with braille graphics, or as\n"
+         "                                 text alone (default auto: as the terminal can)\n"
+         "  --no-graphics                  tty: the same as --graphics=none\n"
+         "  --ambiguous=narrow|wide        tty: how the terminal draws ambiguous-width\n"
+         "                                 characters (default: asked at start)\n"
          "  --scale=N                      window: dots N times as large (1-8; default and\n"
          "                                 at most: the largest that fits the display)\n"
          "  --tall-dots                    window: the PC-98's taller dots (640 x 480)\n"

@@ -13,6 +13,15 @@ namespace host {
 
 enum class Display { automatic, headless, tty, window };
 
+// How the terminal shows the screen: as a picture (kitty graphics, sixel),
+// as text with the graphics plane in braille, or as text alone; automatic
+// asks the terminal what it can show.
+enum class TerminalGraphics { automatic, kitty, sixel, braille, none };
+
+// How wide the terminal draws East Asian ambiguous-width characters;
+// detect asks it at start.
+enum class AmbiguousWidth { detect, narrow, wide };
+
 // Where the keys of a key script come from, in command-line order.
 struct KeySource {
   bool from_file = false;
@@ -30,6 +39,8 @@ struct HostOptions {
   std::string screen_text;
   std::string snapshot;
   bool graphics_in_terminal = true;  // --no-graphics turns the braille plane off
+  TerminalGraphics terminal_graphics = TerminalGraphics::automatic;  // --graphics=
+  AmbiguousWidth ambiguous_width = AmbiguousWidth::detect;           // --ambiguous=
   int window_scale = 0;              // --scale=N; 0: the largest that fits
   bool tall_dots = false;            // --tall-dots: 640 x 400 shown as 640 x 480
   std::string screenshot_dir;        // --screenshot-dir: the window's F12; empty: "."

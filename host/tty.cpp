@@ -26,6 +26,7 @@
 #include "host/key_map.h"
 #include "host/terminal.h"
 #include "host/terminal_input.h"
+#include "host/terminal_picture.h"
 #include "pc98/bios.h"
 #include "pc98/charset.h"
 #include "pc98/lio.h"
@@ -257,6 +258,14 @@ std::map<std::string, NamedSequence> described_keys() {
   return keys;
 }
 
+// The bytes that move the cursor to (row, column), from the terminal's cup.
+std::string tparm_cursor(int row, int column) {
+  const std::string cup = capability("cup");
+  if (cup.empty()) return {};
+  const char* moved = tiparm(cup.c_str(), row, column);
+  return moved != nullptr ? std::string(moved) : std::string();
+}
+
 std::string term_name() {
   const char* term = std::getenv("TERM");
   return term != nullptr && *term != 0 ? term : "(unset)";
@@ -336,6 +345,112 @@ bool TtyFrontEnd::start(std::string& error) {
     }
   }
   take_terminal_size();
+  probe_terminal();
+  return true;
+}
+
+PicturePlace place_picture(int lines, int cols, int cell_width, int cell_height) {
+  PicturePlace place;
+  if (cell_width <= 0 || cell_height <= 0) {
+    // Dots per cell not known: the top left corner, if the terminal is at
+    // least the text screen's size.
+    place.fits = lines > pc98::kTextVramRows && cols >= pc98::kTextColumns;
+    return place;
+  }
+  const int need_cols = (pc98::kScreenWidth + cell_width - 1) / cell_width;
+  const int need_lines = (pc98::kScreenHeight + cell_height - 1) / cell_height;
+  // One line more than the picture: a terminal that scrolls after a sixel
+  // image at the bottom never scrolls it away.
+  place.fits = cols >= need_cols && lines > need_lines;
+  if (!place.fits) return place;
+  place.row = (lines - need_lines - 1) / 2;
+  place.column = (cols - need_cols) / 2;
+  return place;
+}
+
+void TtyFrontEnd::probe_terminal() {
+  const bool ask_graphics = options_.picture == TerminalGraphics::automatic;
+  const bool ask_width = options_.ambiguous == AmbiguousWidth::detect;
+  picture_ = options_.picture == TerminalGraphics::automatic ? TerminalGraphics::braille
+                                                             : options_.picture;
+  ambiguous_wide_ = options_.ambiguous == AmbiguousWidth::wide;
+  if (!ask_graphics && !ask_width) return;
+  // On the alternate screen, cleared: one ambiguous-width character at the
+  // start of line 2 and the cursor position after it (a report at line 1
+  // could be mistaken for a key), the kitty graphics query, and the device
+  // attributes, which every terminal answers last.
+  refresh();
+  std::string ask = "\x1b[2;1H";
+  if (ask_width) ask += "\xe2\x94\x80\x1b[6n";  // U+2500, ambiguous in East Asia
+  if (ask_graphics) ask += kitty_query();
+  ask += "\x1b[c";
+  std::fwrite(ask.data(), 1, ask.size(), stdout);
+  std::fflush(stdout);
+  bool kitty = false, sixel = false, answered = false;
+  std::vector<TerminalInput> inputs;
+  const uint64_t give_up = steady_ms() + 500;
+  char buffer[512];
+  while (!answered && steady_ms() < give_up) {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&in, 1, static_cast<int>(give_up - steady_ms())) <= 0) break;
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) break;
+    inputs.clear();
+    decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), inputs);
+    for (const TerminalInput& i : inputs) {
+      switch (i.kind) {
+        case TerminalInput::Kind::cursor_report:
+          if (ask_width && i.numbers.size() == 2 && i.numbers[0] == 2)
+            ambiguous_wide_ = i.numbers[1] >= 3;
+          break;
+        case TerminalInput::Kind::graphics_reply:
+          if (i.text.find("OK") != std::string::npos) kitty = true;
+          break;
+        case TerminalInput::Kind::device_attributes:
+          answered = true;
+          for (size_t k = 1; k < i.numbers.size(); ++k) sixel = sixel || i.numbers[k] == 4;
+          break;
+        case TerminalInput::Kind::key:
+          pc98::keyboard_push(i.key.code, i.key.shift);  // typed at once: kept
+          break;
+      }
+    }
+  }
+  if (ask_graphics) {
+    if (kitty) picture_ = TerminalGraphics::kitty;
+    else if (sixel) picture_ = TerminalGraphics::sixel;
+  }
+  erase();
+  clearok(curscr, TRUE);
+}
+
+bool TtyFrontEnd::draw_picture() {
+  struct winsize size {};
+  int cell_width = 0, cell_height = 0;
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    cell_width = size.ws_xpixel / size.ws_col;
+    cell_height = size.ws_ypixel / size.ws_row;
+  }
+  const PicturePlace place = place_picture(LINES, COLS, cell_width, cell_height);
+  if (!place.fits) return false;
+  std::vector<uint8_t> rgb;
+  pc98::render_screen_rgb(rgb, blink_phase_on(steady_ms()));
+  if (picture_shown_ && rgb == last_rgb_) return true;  // only a changed screen is sent
+  if (!picture_shown_) {
+    // The terminal's cells are blank around the picture; the cursor hidden
+    // (it would cover dots).
+    erase();
+    curs_set(0);
+    refresh();
+  }
+  std::string bytes = tparm_cursor(place.row, place.column);
+  bytes += picture_ == TerminalGraphics::kitty
+               ? encode_kitty(rgb, pc98::kScreenWidth, pc98::kScreenHeight, 1)
+               : encode_sixel(rgb, pc98::kScreenWidth, pc98::kScreenHeight);
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+  last_rgb_ = std::move(rgb);
+  picture_shown_ = true;
   return true;
 }
 
@@ -352,8 +467,10 @@ void TtyFrontEnd::set_leave_sequence() {
 void TtyFrontEnd::take_terminal_size() {
   struct winsize size {};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-      (size.ws_row != LINES || size.ws_col != COLS))
+      (size.ws_row != LINES || size.ws_col != COLS)) {
     resizeterm(size.ws_row, size.ws_col);
+    picture_shown_ = false;
+  }
 }
 
 void TtyFrontEnd::resume() {
@@ -366,6 +483,7 @@ void TtyFrontEnd::resume() {
   std::fwrite(enter.data(), 1, enter.size(), stdout);
   std::fflush(stdout);
   set_leave_sequence();
+  picture_shown_ = false;
   const int cursor = curs_set(1);
   if (cursor >= 0) curs_set(cursor);
   vidattr(A_NORMAL);
@@ -376,6 +494,11 @@ void TtyFrontEnd::resume() {
 void TtyFrontEnd::stop() {
   if (!started_) return;
   started_ = false;
+  if (picture_ == TerminalGraphics::kitty && picture_shown_) {
+    const std::string gone = "\x1b_Ga=d,d=i,i=1,q=2\x1b\\";
+    std::fwrite(gone.data(), 1, gone.size(), stdout);
+    std::fflush(stdout);
+  }
   endwin();
   terminal::clear_leave_sequence();
   terminal::restore();
@@ -419,9 +542,24 @@ void TtyFrontEnd::draw_too_small(int lines, int cols) {
 void TtyFrontEnd::draw() {
   const int rows = pc98::screen_rows();
   if (!screen_fits()) {
+    picture_shown_ = false;
     draw_too_small(LINES, COLS);
     return;
   }
+  if ((picture_ == TerminalGraphics::kitty || picture_ == TerminalGraphics::sixel) &&
+      draw_picture())
+    return;
+  if (picture_shown_) {
+    picture_shown_ = false;
+    if (picture_ == TerminalGraphics::kitty) {
+      const std::string gone = "\x1b_Ga=d,d=i,i=1,q=2\x1b\\";
+      std::fwrite(gone.data(), 1, gone.size(), stdout);
+    }
+    clearok(curscr, TRUE);
+  }
+  // A terminal larger than the screen shows it in the middle.
+  const int top = (LINES - rows) / 2;
+  const int left = (COLS - pc98::kTextColumns) / 2;
   const std::vector<TtyCell> cells =
       compose_tty_screen(blink_phase_on(steady_ms()), options_.graphics);
   for (int r = 0; r < rows; ++r) {
@@ -439,20 +577,27 @@ void TtyFrontEnd::draw() {
         }
         const int p = fg * 8 + cell.bg + (pairs_offset_ ? 1 : 0);
         pair = static_cast<short>(p < COLOR_PAIRS ? p : 0);
+        // Eight colours only: bold shows the PC-98's colours bright (the blue
+        // banner would be dark blue on black).
+        if (!bright_ && fg != 0) attrs |= A_BOLD;
       } else if (cell.inverse) {
         attrs |= A_REVERSE;
       }
       cchar_t cc;
       setcchar(&cc, text.c_str(), attrs, pair, nullptr);
-      mvadd_wch(r, c, &cc);
+      mvadd_wch(top + r, left + c, &cc);
     }
   }
-  // Anything the terminal has beyond the screen stays blank.
+  // Anything the terminal has around the screen stays blank.
   attrset(A_NORMAL);
   for (int r = 0; r < LINES; ++r) {
-    if (r < rows) {
-      if (COLS > pc98::kTextColumns) {
-        move(r, pc98::kTextColumns);
+    if (r >= top && r < top + rows) {
+      if (left > 0) {
+        move(r, 0);
+        hline(' ', left);
+      }
+      if (COLS > left + pc98::kTextColumns) {
+        move(r, left + pc98::kTextColumns);
         clrtoeol();
       }
     } else {
@@ -463,7 +608,7 @@ void TtyFrontEnd::draw() {
   const pc98::TextCursor cursor = pc98::text_cursor();
   if (cursor.visible && cursor.row() < rows) {
     curs_set(1);
-    move(cursor.row(), cursor.column());
+    move(top + cursor.row(), left + cursor.column());
   } else {
     curs_set(0);
   }
@@ -548,7 +693,11 @@ void TtyFrontEnd::take_waiting_keys() {
 
 std::unique_ptr<HostFrontEnd> make_tty_front_end(const FrontEndSettings& settings) {
   TtyOptions options;
-  if (settings.options != nullptr) options.graphics = settings.options->graphics_in_terminal;
+  if (settings.options != nullptr) {
+    options.graphics = settings.options->graphics_in_terminal;
+    options.picture = settings.options->terminal_graphics;
+    options.ambiguous = settings.options->ambiguous_width;
+  }
   return std::make_unique<TtyFrontEnd>(options, settings.keys);
 }
 

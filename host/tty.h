@@ -9,6 +9,7 @@
 #include "host/console_tail.h"
 #include "host/front_end.h"
 #include "host/key_script.h"
+#include "host/options.h"
 #include "host/terminal_input.h"
 
 namespace host {
@@ -46,7 +47,19 @@ BrailleCell braille_for_cell(const std::vector<uint8_t>& dots, int row, int colu
 
 struct TtyOptions {
   bool graphics = true;   // show the graphics plane behind blank cells
+  TerminalGraphics picture = TerminalGraphics::automatic;  // kitty, sixel, braille, none
+  AmbiguousWidth ambiguous = AmbiguousWidth::detect;
 };
+
+// Where the 640 x 400 picture goes in a terminal of cols x lines cells of
+// cell_width x cell_height dots (0: not known): the cell of its top left
+// corner, centred; fits false when it does not fit below the last line.
+struct PicturePlace {
+  int row = 0;
+  int column = 0;
+  bool fits = false;
+};
+PicturePlace place_picture(int lines, int cols, int cell_width, int cell_height);
 
 // The ncursesw front end. start() takes the terminal (alternate screen, raw
 // keys, colours); stop() gives it back exactly as found and prints what the
@@ -81,6 +94,8 @@ class TtyFrontEnd : public HostFrontEnd {
   void notice_signals();      // a resume or a resize since the last look
   void resume();
   void set_leave_sequence();
+  void probe_terminal();        // picture protocols and ambiguous width, asked once
+  bool draw_picture();          // false: the picture does not fit, draw text
 
   TtyOptions options_;
   KeyScript script_;
@@ -94,6 +109,10 @@ class TtyFrontEnd : public HostFrontEnd {
   std::vector<uint8_t> dots_;
   ConsoleTail tail_;
   int read_errors_ = 0;
+  TerminalGraphics picture_ = TerminalGraphics::braille;  // what draw() shows
+  bool ambiguous_wide_ = false;
+  bool picture_shown_ = false;  // the terminal shows last_rgb_ now
+  std::vector<uint8_t> last_rgb_;
 };
 
 }  // namespace host

@@ -1,0 +1,26 @@
+// The composite screen as a picture a terminal draws: a sixel image (DEC's
+// format, as xterm and others read it) or the kitty graphics protocol.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// rgb: width x height dots, 3 bytes each, row by row, in the eight PC-98
+// colours (each channel 0 or 255). The sixel image gives its palette in
+// percent (255 as 100, so the terminal shows the colours exactly), its size
+// in raster attributes, and runs of one sixel as repeats.
+std::string encode_sixel(const std::vector<uint8_t>& rgb, int width, int height);
+
+// The kitty graphics protocol: the raw RGB dots (f=24) in base64, in chunks
+// of 4096 characters, as image id with one placement at the cursor that
+// does not move the cursor; the terminal answers nothing (q=2). The image's
+// earlier placements are deleted first.
+std::string encode_kitty(const std::vector<uint8_t>& rgb, int width, int height, int id);
+
+// The query that a terminal with the kitty graphics protocol answers with
+// "ESC _ G i=31;OK ESC \".
+std::string kitty_query();
+
+}  // namespace host

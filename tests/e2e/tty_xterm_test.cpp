@@ -1,0 +1,181 @@
+// The terminal front end in a real xterm on a private X server: in VT340
+// mode xterm shows sixel images, and the program, asking it, shows the
+// screen as one picture, dot for dot the headless front end's PNG; keys
+// typed into xterm (through the X server) reach the program.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Words = std::vector<std::string>;
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+Picture read_png(const std::string& path) {
+  Picture p;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return p;
+  image.format = PNG_FORMAT_RGB;
+  p.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr) == 0) {
+    png_image_free(&image);
+    return {};
+  }
+  p.width = static_cast<int>(image.width);
+  p.height = static_cast<int>(image.height);
+  return p;
+}
+
+// Whether want lies dot for dot somewhere in shot (xterm's border and the
+// picture's cell make its place a matter of the font).
+bool contains(const Picture& shot, const Picture& want) {
+  if (want.width == 0 || shot.width < want.width || shot.height < want.height) return false;
+  auto at = [](const Picture& p, int x, int y) { return &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3]; };
+  for (int oy = 0; oy + want.height <= shot.height; ++oy) {
+    for (int ox = 0; ox + want.width <= shot.width; ++ox) {
+      if (std::memcmp(at(shot, ox, oy), at(want, 0, 0), 3) != 0) continue;
+      bool same = true;
+      for (int y = 0; y < want.height && same; ++y)
+        same = std::memcmp(at(shot, ox, oy + y), at(want, 0, y), static_cast<size_t>(want.width) * 3) == 0;
+      if (same) return true;
+    }
+  }
+  return false;
+}
+
+pid_t spawn(const Words& words, const std::string& display, int out_fd = -1) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
+    if (out_fd >= 0) {
+      ::dup2(out_fd, 3);
+      if (out_fd != 3) ::close(out_fd);
+    }
+    std::vector<char*> argv;
+    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+int wait_for(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class TtyInXterm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/rk98x_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    fs::create_directory(root_ + "/cwd");
+    fs::copy_file(std::string(TEST_SOURCE_DIR) + "/TELFEE.TEL", root_ + "/cwd/TELFEE.TEL");
+    // A private X server on a display it chooses itself and names on a pipe.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "", fds[1]);
+    ::close(fds[1]);
+    std::string number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    display_ = ":" + number;
+  }
+  void TearDown() override {
+    for (pid_t* p : {&xterm_, &xvfb_}) {
+      if (*p > 0) {
+        ::kill(*p, SIGTERM);
+        wait_for(*p);
+      }
+    }
+    fs::remove_all(root_);
+  }
+
+  std::string binary() const { return std::string(RUKOSA_BUILD_DIR) + "/rukosa98p"; }
+
+  void headless(const std::string& keys, const Words& args) {
+    e2e::ProcessRequest request;
+    request.binary = binary();
+    request.argv0 = binary();
+    request.args = {"--display=headless", "--keys=" + keys};
+    request.args.insert(request.args.end(), args.begin(), args.end());
+    request.cwd = root_ + "/cwd";
+    e2e::run_process(request, root_);
+  }
+
+  void start_xterm(const Words& xterm_options, const Words& args) {
+    std::string command = "cd '" + root_ + "/cwd' && '" + binary() + "' --display=tty";
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += "; echo $? > ../status.part; mv ../status.part ../status";
+    Words words{"xterm", "-geometry", "110x34+0+0"};
+    words.insert(words.end(), xterm_options.begin(), xterm_options.end());
+    words.insert(words.end(), {"-e", "sh", "-c", command});
+    xterm_ = spawn(words, display_);
+  }
+
+  // Polls screenshots of the whole X screen until the picture is in one.
+  bool wait_for_picture(const std::string& png) {
+    const Picture want = read_png(png);
+    const std::string shot = root_ + "/shot.png";
+    for (int i = 0; i < 300; ++i) {
+      if (wait_for(spawn({"import", "-window", "root", "png24:" + shot}, display_)) == 0 &&
+          contains(read_png(shot), want))
+        return true;
+      ::usleep(100000);
+    }
+    fs::copy_file(shot, root_ + "/../rk98x-last-shot.png", fs::copy_options::overwrite_existing);
+    return false;
+  }
+
+  // A key typed on the X server's keyboard into the window under the pointer.
+  void key(const std::string& name) {
+    wait_for(spawn({"xdotool", "mousemove", "100", "100", "key", name}, display_));
+  }
+
+  int wait_for_status() {
+    for (int i = 0; i < 1000; ++i) {
+      if (fs::exists(root_ + "/status")) return std::stoi(e2e::read_file(root_ + "/status"));
+      ::usleep(30000);
+    }
+    return -1;
+  }
+
+  std::string root_, display_;
+  pid_t xvfb_ = -1, xterm_ = -1;
+};
+
+TEST_F(TtyInXterm, SixelShowsTheHeadlessPictureDotForDot) {
+  const Words args{"--date=1996-03-20", "3"};
+  headless("snap:" + root_ + "/menu.png DOWN snap:" + root_ + "/moved.png ESC", args);
+  start_xterm({"-ti", "vt340", "-xrm", "XTerm*decTerminalID: vt340"}, args);
+  EXPECT_TRUE(wait_for_picture(root_ + "/menu.png")) << "the menu is not shown dot for dot";
+  key("Down");
+  EXPECT_TRUE(wait_for_picture(root_ + "/moved.png")) << "the moved menu is not shown dot for dot";
+  key("Escape");
+  EXPECT_EQ(wait_for_status(), 0);
+}
+
+}  // namespace
