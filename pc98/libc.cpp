@@ -48,7 +48,8 @@ struct Stream : FILE {
   bool can_read = false;
   bool can_write = false;
   bool append = false;
-  std::vector<char> cache;
+  std::unique_ptr<char[]> cache;  // kStreamBuffer bytes from the first read on, never
+                                  // cleared: only the bytes read into it are looked at
   dev_t dev = 0;           // the host file, to follow it being replaced
   ino_t ino = 0;
   std::string pending;     // bytes written but not yet on the host file
@@ -134,7 +135,7 @@ bool file_size(Stream* f, int64_t& size) {
 // truncated, or rewritten in place by another program).
 bool load_window(Stream* f) {
   if (!f->pending.empty()) flush_pending(f);
-  if (f->cache.empty()) f->cache.resize(kStreamBuffer);
+  if (!f->cache) f->cache.reset(new char[kStreamBuffer]);
   int64_t start = std::max<int64_t>(0, f->pos - kBackMargin);
   start -= start % kCacheAlign;
   // Nothing past the size the file has now: a file that makes up bytes as
@@ -146,7 +147,7 @@ bool load_window(Stream* f) {
     limit = static_cast<size_t>(std::min<int64_t>(size - start, static_cast<int64_t>(kStreamBuffer)));
   size_t got = 0;
   while (got < limit) {
-    const ssize_t r = ::pread(f->handle, f->cache.data() + got, limit - got,
+    const ssize_t r = ::pread(f->handle, f->cache.get() + got, limit - got,
                               static_cast<off_t>(start + static_cast<int64_t>(got)));
     if (r < 0) {
       if (errno == EINTR) continue;
@@ -156,7 +157,7 @@ bool load_window(Stream* f) {
     if (r == 0) break;
     got += static_cast<size_t>(r);
   }
-  f->window = f->cache.data();
+  f->window = f->cache.get();
   f->window_off = start;
   f->window_len = got;
   if (f->pos < start + static_cast<int64_t>(got)) return true;

@@ -538,3 +538,66 @@ INSTANTIATE_TEST_SUITE_P(Tty, TtySignals,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// n records of 10 yen on 10 March 1996, each a connection of one minute.
+std::string march_log(int n) {
+  std::string one = "1996/03/10 09:00:00 00:01:00    10";
+  one.resize(54, ' ');
+  one += "\r\n";
+  std::string log;
+  for (int i = 0; i < n; ++i) log += one;
+  return log;
+}
+
+// The month's telephone fee in the summary file: the number on its second line.
+std::string summary_fee(const std::string& dat) {
+  const size_t line = dat.find('\n');
+  if (line == std::string::npos) return "";
+  const size_t end = dat.find_first_of("\t\r\n", line + 1);
+  return dat.substr(line + 1, end == std::string::npos ? std::string::npos : end - line - 1);
+}
+
+TEST_F(TtyInTmux, ALogCutWhileTheMenuWaitsIsSummedAsItIsThen) {
+  const Words args{"--date=1996-03-20", "3"};
+  const std::string log = root_ + "/cwd/TELFEE.TEL";
+  e2e::write_file(root_ + "/cwd/rukosa.cfg", ".\\\r\n");  // the summary file beside the log
+  // What the screens are after the month change: the log as it will be cut.
+  e2e::write_file(log, march_log(1000));
+  // A digit moves the menu's highlight, RET takes the entry.
+  headless("text:" + root_ + "/menu.txt 9 RET text:" + root_ + "/prompt.txt 3 RET text:" + root_ +
+               "/again.txt 1 RET text:" + root_ + "/summary.txt SPACE ESC",
+           args);
+  ASSERT_FALSE(dump("summary.txt").empty());
+
+  e2e::write_file(log, march_log(3000));  // 168,000 bytes, more than the stream's window
+  start_program(args);
+  wait_for_screen(dump("menu.txt"));
+  EXPECT_EQ(summary_fee(e2e::read_file(root_ + "/cwd/rukosa.dat")), "30000");
+  fs::resize_file(log, 56 * 1000);  // another program cuts it
+  tmux_->keys({"9"});
+  tmux_->keys({"Enter"});
+  wait_for_screen(dump("prompt.txt"));
+  tmux_->keys({"3", "Enter"});
+  wait_for_screen(dump("again.txt"));
+  // The summary file of the new aggregation (written before the menu is
+  // drawn again; waited for, should the old menu show through first).
+  std::string fee;
+  for (int i = 0; i < 1000; ++i) {
+    fee = summary_fee(e2e::read_file(root_ + "/cwd/rukosa.dat"));
+    if (fee == "10000") break;
+    ::usleep(30000);
+  }
+  EXPECT_EQ(fee, "10000");
+  tmux_->keys({"1"});
+  tmux_->keys({"Enter"});
+  wait_for_screen(dump("summary.txt"));
+  tmux_->keys({"Space"});
+  wait_for_screen(dump("again.txt"));
+  tmux_->keys({"Escape"});
+  EXPECT_EQ(wait_for_status(), 1);  // a run that changed the month ends with 1, as the program does
+  expect_terminal_as_found();
+}
+
+}  // namespace
