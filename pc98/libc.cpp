@@ -50,6 +50,7 @@ struct Stream : FILE {
   bool append = false;
   std::unique_ptr<char[]> cache;  // kStreamBuffer bytes from the first read on, never
                                   // cleared: only the bytes read into it are looked at
+  int64_t known_size = 0;  // the file's size when last asked (load_window)
   dev_t dev = 0;           // the host file, to follow it being replaced
   ino_t ino = 0;
   std::string pending;     // bytes written but not yet on the host file
@@ -140,10 +141,14 @@ bool load_window(Stream* f) {
   start -= start % kCacheAlign;
   // Nothing past the size the file has now: a file that makes up bytes as
   // they are read (some /proc files say size 0 and never end) reads as the
-  // size it gives, so no read goes on forever.
-  int64_t size = 0;
+  // size it gives, so no read goes on forever. A window that lies inside the
+  // size last asked for needs no new question (a file cut since simply gives
+  // fewer bytes).
+  int64_t size = f->known_size;
+  if (start + static_cast<int64_t>(kStreamBuffer) > size && !file_size(f, size)) size = 0;
+  f->known_size = size;
   size_t limit = 0;
-  if (file_size(f, size) && size > start)
+  if (size > start)
     limit = static_cast<size_t>(std::min<int64_t>(size - start, static_cast<int64_t>(kStreamBuffer)));
   size_t got = 0;
   while (got < limit) {
