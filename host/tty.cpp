@@ -20,6 +20,7 @@
 #include <optional>
 #include <string_view>
 
+#include "host/ambiguous_width.h"
 #include "host/blink.h"
 #include "host/console_echo.h"
 #include "host/exit_status.h"
@@ -106,7 +107,7 @@ BrailleCell braille_for_cell(const std::vector<uint8_t>& dots, int row, int colu
   return cell;
 }
 
-std::vector<TtyCell> compose_tty_screen(bool blink_on, bool graphics) {
+std::vector<TtyCell> compose_tty_screen(bool blink_on, bool graphics, bool ambiguous_wide) {
   const int rows = pc98::screen_rows();
   const int cell_height = pc98::kGraphicsHeight / rows;
   std::vector<uint8_t> dots;
@@ -142,11 +143,20 @@ std::vector<TtyCell> compose_tty_screen(bool blink_on, bool graphics) {
         if (c + 1 < pc98::kTextColumns) {
           columns = 2;
           if (glyph_shown) text = std::u32string(1, ct.ch);
+          // A terminal that draws ambiguous-width characters wide gets a
+          // stand-in that fills both cells.
+          if (glyph_shown && ambiguous_wide && is_ambiguous_width(ct.ch)) {
+            const std::u32string s = two_column_stand_in(ct.ch);
+            text = s.substr(0, 1);
+            wide = s.size() == 1;
+          }
         } else if (!wide && glyph_shown) {
           text = std::u32string(1, ct.ch);  // a narrow character still fits the last column
         }
       } else if (ct.columns == 1 && glyph_shown) {
-        text = std::u32string(1, ct.ch);
+        // One cell: where the terminal would draw it two columns wide, a
+        // stand-in of one column keeps the cells behind it in place.
+        text = std::u32string(1, ambiguous_wide ? one_column_stand_in(ct.ch) : ct.ch);
       }
 
       BrailleCell behind;
@@ -164,7 +174,7 @@ std::vector<TtyCell> compose_tty_screen(bool blink_on, bool graphics) {
       }
       const bool blank = is_blank_text(text);
       if (blank && vertical_line) {
-        text = U"\u2502";
+        text = std::u32string(1, ambiguous_wide ? one_column_stand_in(U'\u2502') : U'\u2502');
       } else if (blank && !reverse && columns == 1 && behind.ch != U' ') {
         text = std::u32string(1, behind.ch);
         cell.fg = behind.fg;
@@ -561,7 +571,7 @@ void TtyFrontEnd::draw() {
   const int top = (LINES - rows) / 2;
   const int left = (COLS - pc98::kTextColumns) / 2;
   const std::vector<TtyCell> cells =
-      compose_tty_screen(blink_phase_on(steady_ms()), options_.graphics);
+      compose_tty_screen(blink_phase_on(steady_ms()), options_.graphics, ambiguous_wide_);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < pc98::kTextColumns; ++c) {
       const TtyCell& cell = cells[static_cast<size_t>(r) * pc98::kTextColumns + c];

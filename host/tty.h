@@ -28,7 +28,10 @@ struct TtyCell {
 // The whole screen as terminal columns, screen_rows() rows of 80, row by row.
 // blink_on false hides blinking glyphs; graphics false leaves the graphics
 // plane out.
-std::vector<TtyCell> compose_tty_screen(bool blink_on, bool graphics);
+// ambiguous_wide: the terminal draws ambiguous-width characters two columns
+// wide; those of two cells are then shown over both, those of one cell by a
+// stand-in of one column.
+std::vector<TtyCell> compose_tty_screen(bool blink_on, bool graphics, bool ambiguous_wide = false);
 
 // The braille character (U+2800 block) and colours that show the graphics
 // dots of one text cell: a braille dot covers a quarter of the cell's width

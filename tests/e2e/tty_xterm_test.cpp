@@ -150,6 +150,29 @@ class TtyInXterm : public ::testing::Test {
     return false;
   }
 
+  // A screenshot of the whole X screen once two in a row are the same and
+  // the program has drawn (some dot is yellow, as the menu's frame is).
+  Picture settled_shot() {
+    const std::string shot = root_ + "/settled.png";
+    Picture last;
+    for (int i = 0; i < 300; ++i) {
+      ::usleep(200000);
+      if (wait_for(spawn({"import", "-window", "root", "png24:" + shot}, display_)) != 0) continue;
+      Picture now = read_png(shot);
+      bool drawn = false;
+      for (size_t k = 0; k + 2 < now.rgb.size() && !drawn; k += 3)
+        drawn = now.rgb[k] > 200 && now.rgb[k + 1] > 200 && now.rgb[k + 2] < 50;
+      if (drawn && now.rgb == last.rgb) return now;
+      last = std::move(now);
+    }
+    return {};
+  }
+  void stop_xterm() {
+    ::kill(xterm_, SIGTERM);
+    wait_for(xterm_);
+    xterm_ = -1;
+  }
+
   // A key typed on the X server's keyboard into the window under the pointer.
   void key(const std::string& name) {
     wait_for(spawn({"xdotool", "mousemove", "100", "100", "key", name}, display_));
@@ -176,6 +199,26 @@ TEST_F(TtyInXterm, SixelShowsTheHeadlessPictureDotForDot) {
   EXPECT_TRUE(wait_for_picture(root_ + "/moved.png")) << "the moved menu is not shown dot for dot";
   key("Escape");
   EXPECT_EQ(wait_for_status(), 0);
+}
+
+// xterm -cjk_width draws ambiguous-width characters two columns wide: the
+// program finds that out by itself (it asks where the cursor is after one),
+// and shows what it shows when told --ambiguous=wide; told narrow, the
+// frames would break, and the screen differs.
+TEST_F(TtyInXterm, CjkWidthIsFoundAndTheScreenLaidOutForIt) {
+  const Words cjk{"-cjk_width", "-u8", "-fa", "DejaVu Sans Mono", "-fd", "Noto Sans Mono CJK JP",
+                  "-fs", "10"};
+  start_xterm(cjk, {"--graphics=braille", "--ambiguous=wide", "--date=1996-03-20", "3"});
+  const Picture wide = settled_shot();
+  ASSERT_FALSE(wide.rgb.empty()) << "xterm showed nothing";
+  stop_xterm();
+  start_xterm(cjk, {"--graphics=braille", "--ambiguous=narrow", "--date=1996-03-20", "3"});
+  const Picture narrow = settled_shot();
+  stop_xterm();
+  EXPECT_NE(narrow.rgb, wide.rgb) << "the stand-ins for wide ambiguous characters are not shown";
+  start_xterm(cjk, {"--graphics=braille", "--date=1996-03-20", "3"});
+  const Picture found = settled_shot();
+  EXPECT_TRUE(found.rgb == wide.rgb) << "the width asked of xterm is not the wide one";
 }
 
 }  // namespace

@@ -123,6 +123,32 @@ TEST_F(TtyScreen, AOneCellCharacterWrittenAsAPairShowsOnce) {
   EXPECT_EQ(at(cells, 2, 11).text, U" ");
 }
 
+// A terminal that draws East Asian ambiguous-width characters two columns
+// wide: each PC-98 cell keeps its column. One-cell line pieces get narrow
+// stand-ins, two-cell ones fullwidth stand-ins, a two-cell arrow its
+// half-width form and a blank.
+TEST_F(TtyScreen, AmbiguousWidthDrawnWideKeepsEveryCellInItsColumn) {
+  put_cell(2, 0, 0x0098, 0xE1);   // ┌ one cell (one-byte 98h)
+  put_cell(2, 1, 0x0095, 0xE1);   // ─ one cell (one-byte 95h)
+  put_cell(2, 2, 0x0096, 0xE1);   // │ one cell (one-byte 96h)
+  put_cell(2, 3, 0x2108, 0xE1);   // ─ of JIS row 28h, two cells
+  put_cell(2, 4, 0x2188, 0xE1);
+  put_cell(2, 5, 0x2C02, 0xE1);   // ↑ (JIS 222Ch), two cells
+  put_cell(2, 6, 0x2C82, 0xE1);
+  put_cell(2, 7, 'A', 0xE1);
+  const auto narrow = host::compose_tty_screen(true, false, false);
+  EXPECT_EQ(at(narrow, 2, 1).text, U"\u2500");
+  const auto cells = host::compose_tty_screen(true, false, true);
+  EXPECT_EQ(at(cells, 2, 0).text, U"+");
+  EXPECT_EQ(at(cells, 2, 1).text, U"-");
+  EXPECT_EQ(at(cells, 2, 2).text, U"\uFFE8");
+  EXPECT_EQ(at(cells, 2, 3).text, U"\u30FC");
+  EXPECT_TRUE(at(cells, 2, 4).text.empty()) << "the fullwidth stand-in covers both cells";
+  EXPECT_EQ(at(cells, 2, 5).text, U"\uFFEA");
+  EXPECT_EQ(at(cells, 2, 6).text, U" ");
+  EXPECT_EQ(at(cells, 2, 7).text, U"A");
+}
+
 TEST_F(TtyScreen, GraphicsShowAsBrailleBehindBlankCellsOnly) {
   // A red dot in the top-left corner of cell (5, 2) and of cell (5, 3); the
   // second cell has text in front of it.
