@@ -49,6 +49,13 @@ bool is_host_library(const std::string& name) {
          name == "term.h" || starts_with(name, "emscripten");
 }
 
+// Libraries only the build-time generators in tools/ use: the machine's fonts
+// and character tables are made when it is built.
+bool is_generator_library(const std::string& name) {
+  return name == "ft2build.h" || starts_with(name, "freetype") || starts_with(name, "fontconfig") ||
+         name == "iconv.h";
+}
+
 // Why `file` (a path from the top of the tree) may not include `inc`, or
 // nothing when it may.
 std::optional<std::string> seam_crossed(const std::string& file, const Include& inc) {
@@ -58,6 +65,8 @@ std::optional<std::string> seam_crossed(const std::string& file, const Include& 
   if (layer == "pc98") {
     if (!inc.angle && target != "pc98") return "the machine includes only pc98/ headers";
     if (inc.angle && is_host_library(inc.name)) return "only the host shows the machine";
+    if (inc.angle && is_generator_library(inc.name))
+      return "the machine's glyphs and CP932 tables are made at build time (tools/)";
     return std::nullopt;
   }
   if (is_program_folder(layer)) {
@@ -122,6 +131,11 @@ TEST(Seams, TheRulesCatchEachKindOfCrossing) {
       {"pc98/screen.cpp", {true, "png.h"}, true},
       {"pc98/screen.cpp", {true, "SDL.h"}, false},
       {"pc98/screen.cpp", {true, "curses.h"}, false},
+      {"pc98/font.cpp", {true, "ft2build.h"}, false},
+      {"pc98/font.cpp", {true, "fontconfig/fontconfig.h"}, false},
+      {"pc98/charset.cpp", {true, "iconv.h"}, false},
+      {"tools/cgrom/font_face.h", {true, "ft2build.h"}, true},
+      {"tools/cp932/make_cp932_tables.cpp", {true, "iconv.h"}, true},
       {"textui/cells.cpp", {false, "pc98/memory.h"}, true},
       {"textui/cells.cpp", {false, "pc98/console.h"}, false},
       {"app/entry.cpp", {false, "pc98/libc.h"}, true},
