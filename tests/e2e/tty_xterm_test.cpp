@@ -1,7 +1,8 @@
-// The terminal front end in a real xterm on a private X server: in VT340
-// mode xterm shows sixel images, and the program, asking it, shows the
-// screen as one picture, dot for dot the headless front end's PNG; keys
-// typed into xterm (through the X server) reach the program.
+// The terminal front end in real terminals on a private X server: xterm in
+// VT340 mode shows sixel images and kitty its own graphics protocol; the
+// program, asking each, shows the screen as one picture, dot for dot the
+// headless front end's PNG; keys typed (through the X server) reach it; and
+// xterm -cjk_width's wide ambiguous characters are found and laid out for.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
@@ -136,6 +137,18 @@ class TtyInXterm : public ::testing::Test {
     xterm_ = spawn(words, display_);
   }
 
+  // kitty (OpenGL through Mesa's software renderer on Xvfb), its window at
+  // the top left of the screen and its cells from the window's corner.
+  void start_kitty(const Words& args) {
+    std::string command = "cd '" + root_ + "/cwd' && '" + binary() + "' --display=tty";
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += "; echo $? > ../status.part; mv ../status.part ../status";
+    xterm_ = spawn({"kitty", "--config=NONE", "-o", "placement_strategy=top-left", "-o",
+                    "remember_window_size=no", "-o", "initial_window_width=1000", "-o",
+                    "initial_window_height=700", "-o", "font_size=9", "sh", "-c", command},
+                   display_);
+  }
+
   // Polls screenshots of the whole X screen until the picture is in one.
   bool wait_for_picture(const std::string& png) {
     const Picture want = read_png(png);
@@ -144,6 +157,12 @@ class TtyInXterm : public ::testing::Test {
       if (wait_for(spawn({"import", "-window", "root", "png24:" + shot}, display_)) == 0 &&
           contains(read_png(shot), want))
         return true;
+      int status = 0;
+      if (xterm_ > 0 && ::waitpid(xterm_, &status, WNOHANG) == xterm_) {
+        xterm_ = -1;
+        terminal_gone_ = true;  // the terminal ended (or never started)
+        return false;
+      }
       ::usleep(100000);
     }
     fs::copy_file(shot, root_ + "/../rk98x-last-shot.png", fs::copy_options::overwrite_existing);
@@ -188,6 +207,7 @@ class TtyInXterm : public ::testing::Test {
 
   std::string root_, display_;
   pid_t xvfb_ = -1, xterm_ = -1;
+  bool terminal_gone_ = false;
 };
 
 TEST_F(TtyInXterm, SixelShowsTheHeadlessPictureDotForDot) {
@@ -195,6 +215,22 @@ TEST_F(TtyInXterm, SixelShowsTheHeadlessPictureDotForDot) {
   headless("snap:" + root_ + "/menu.png DOWN snap:" + root_ + "/moved.png ESC", args);
   start_xterm({"-ti", "vt340", "-xrm", "XTerm*decTerminalID: vt340"}, args);
   EXPECT_TRUE(wait_for_picture(root_ + "/menu.png")) << "the menu is not shown dot for dot";
+  key("Down");
+  EXPECT_TRUE(wait_for_picture(root_ + "/moved.png")) << "the moved menu is not shown dot for dot";
+  key("Escape");
+  EXPECT_EQ(wait_for_status(), 0);
+}
+
+// kitty answers the graphics query: the screen is one picture, dot for dot.
+TEST_F(TtyInXterm, KittyShowsTheHeadlessPictureDotForDot) {
+  const Words args{"--date=1996-03-20", "3"};
+  headless("snap:" + root_ + "/menu.png DOWN snap:" + root_ + "/moved.png ESC", args);
+  start_kitty(args);
+  const bool shown = wait_for_picture(root_ + "/menu.png");
+  // kitty needs OpenGL; where Mesa cannot give it, its byte stream is all
+  // that is tested (host/terminal_picture tests).
+  if (!shown && terminal_gone_ && !fs::exists(root_ + "/status")) GTEST_SKIP() << "kitty does not start here";
+  EXPECT_TRUE(shown) << "the menu is not shown dot for dot";
   key("Down");
   EXPECT_TRUE(wait_for_picture(root_ + "/moved.png")) << "the moved menu is not shown dot for dot";
   key("Escape");
