@@ -71,6 +71,10 @@ BrailleCell braille_for_cell(const std::vector<uint8_t>& dots, int row, int colu
   uint8_t bg = 0;
   for (uint8_t c = 1; c < 8; ++c)
     if (count[c] > count[bg]) bg = c;
+  // Black behind a quarter of the cell or more stays the background: a
+  // stroke that covers most of a cell shows as its dots on black, not as a
+  // block of its colour with black dots (an inverted cell).
+  if (count[0] * 4 >= 8 * cell_height) bg = 0;
 
   std::array<int, 8> other{};
   uint8_t bits = 0;

@@ -101,6 +101,31 @@ bool has_braille(const std::string& screen) {
   return false;
 }
 
+// Braille cells drawn in black on a colour in a rendered capture (tmux's
+// SGR escapes): blocks of colour with black dots, the graphics inverted.
+int inverted_braille(const std::string& rendered) {
+  int count = 0;
+  bool black = false;
+  for (size_t i = 0; i < rendered.size(); ++i) {
+    if (rendered[i] == '\x1b' && i + 1 < rendered.size() && rendered[i + 1] == '[') {
+      const size_t end = rendered.find('m', i);
+      if (end == std::string::npos) break;
+      std::string params = rendered.substr(i + 2, end - i - 2) + ";";
+      for (size_t at = 0, next; (next = params.find(';', at)) != std::string::npos; at = next + 1) {
+        const std::string p = params.substr(at, next - at);
+        if (p == "30") black = true;
+        else if (p == "0" || p == "39" || (p.size() == 2 && (p[0] == '3' || p[0] == '9'))) black = false;
+      }
+      i = end;
+      continue;
+    }
+    const auto b = static_cast<unsigned char>(rendered[i]);
+    const auto b1 = i + 1 < rendered.size() ? static_cast<unsigned char>(rendered[i + 1]) : 0;
+    if (b == 0xE2 && b1 >= 0xA0 && b1 <= 0xA3 && black) ++count;
+  }
+  return count;
+}
+
 // A private tmux server with one pane of 80 x 25 running a shell script.
 class Tmux {
  public:
@@ -290,9 +315,11 @@ TEST_F(TtyInTmux, AWholeSessionShowsWhatHeadlessShows) {
     before = tmux_->capture_rendered();
     if (i == 0) {
       EXPECT_TRUE(has_braille(shown)) << "the banner on the graphics plane is not shown";
+      EXPECT_EQ(inverted_braille(tmux_->capture_rendered()), 0) << "the banner has inverted cells";
     }
     if (i == 10) {  // the graph, before its first Space
       EXPECT_TRUE(has_braille(shown)) << "the graph's lines are not shown";
+      EXPECT_EQ(inverted_braille(tmux_->capture_rendered()), 0) << "the graph has inverted cells";
     }
     tmux_->keys({session[i].tmux});
   }

@@ -248,6 +248,15 @@ TEST(TtyBraille, ColoursOfAMixedCell) {
   EXPECT_EQ(cell.fg, 7);
   EXPECT_EQ(cell.ch, static_cast<char32_t>(0x2800 + 0x01 + 0x80));
 
+  // Three quarters yellow, a quarter black: yellow dots on black, never a
+  // yellow block with black dots.
+  for (int y = 48; y < 64; ++y)
+    for (int x = 0; x < 8; ++x) dots[static_cast<size_t>(y) * 640 + x] = y < 60 ? 6 : 0;
+  const host::BrailleCell stroke = host::braille_for_cell(dots, 3, 0, 16);
+  EXPECT_EQ(stroke.bg, 0);
+  EXPECT_EQ(stroke.fg, 6);
+  EXPECT_EQ(stroke.ch, static_cast<char32_t>(0x2800 + 0x3F));
+
   // A cell of one colour is a blank on that colour.
   for (int y = 16; y < 32; ++y)
     for (int x = 32; x < 40; ++x) dots[static_cast<size_t>(y) * 640 + x] = 5;
