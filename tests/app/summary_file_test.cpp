@@ -195,6 +195,17 @@ TEST_F(SummaryExport, APlantedTemporaryNameIsNeitherWrittenThroughNorTheSummary)
   EXPECT_EQ(names_in(dir_ / "HOST"), std::vector<std::string>{"rukosa.dat"});
 }
 
+TEST_F(SummaryExport, ALinkedSummaryIsReplacedAndItsTargetKept) {
+  write_bytes(dir_ / "rukosa.cfg", "A:\\HOST\\\r\n");
+  write_bytes(dir_ / "elsewhere.txt", "someone's file\r\n");
+  fs::create_symlink(dir_ / "elsewhere.txt", dir_ / "HOST" / "rukosa.dat");
+  export_summary();
+  EXPECT_FALSE(fs::is_symlink(dir_ / "HOST" / "rukosa.dat"));
+  EXPECT_EQ(read_bytes(dir_ / "HOST" / "rukosa.dat"), expected_file());
+  EXPECT_EQ(read_bytes(dir_ / "elsewhere.txt"), "someone's file\r\n");
+  EXPECT_EQ(names_in(dir_ / "HOST"), std::vector<std::string>{"rukosa.dat"});
+}
+
 TEST_F(SummaryExport, ASummaryThatCannotBeReplacedLeavesNothingBehind) {
   write_bytes(dir_ / "rukosa.cfg", "A:\\HOST\\\r\n");
   fs::create_directories(dir_ / "HOST" / "rukosa.dat" / "inside");
