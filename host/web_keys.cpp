@@ -31,7 +31,6 @@ bool one_character(std::string_view key) {
 }  // namespace
 
 std::vector<Pc98Key> map_dom_key(const DomKeyEvent& event) {
-  if (event.code.empty()) return map_text(event.key);  // a composition's text
   for (const DomRow& row : kDomRows) {
     if (row.code == nullptr || event.code != row.code) continue;
     // The keypad's digits are digits while Num Lock is on: they type text.

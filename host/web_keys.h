@@ -10,8 +10,7 @@ namespace host {
 
 // One key event as the page hands it over: KeyboardEvent.code (the key's
 // place on the keyboard), KeyboardEvent.key (what it types, or its name) and
-// the modifiers held. A finished input-method composition comes with an
-// empty code and its text as key.
+// the modifiers held.
 struct DomKeyEvent {
   std::string_view code;
   std::string_view key;

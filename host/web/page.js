@@ -110,6 +110,8 @@ function start() {
   });
   $('stop').disabled = false;
   $('start').disabled = true;
+  state.startedAt = performance.now();
+  delete document.body.dataset.firstWaitMs;
   setState('running');
   say('Running… click the screen, then type.', '実行中… 画面をクリックしてからキーを押してください。');
   canvas.focus();
@@ -126,6 +128,11 @@ function onWorkerMessage(worker, m) {
       showConsole(m.text);
       break;
     case 'waiting':
+      // Milliseconds from the page's start and from the run's to the first wait.
+      if (m.waits === 1) {
+        document.body.dataset.firstWaitMs = String(performance.now());
+        document.body.dataset.runToFirstWaitMs = String(performance.now() - state.startedAt);
+      }
       state.waits = m.waits;
       // For scripts that drive the page: how far the program has come.
       document.body.dataset.waits = String(m.waits);
@@ -174,12 +181,10 @@ canvas.addEventListener('keydown', (e) => {
   e.preventDefault();
   sendKey(hostKeyEvent(e));
 });
-// Text from an input method arrives whole when the composition ends.
-canvas.addEventListener('compositionend', (e) => {
-  if (state.worker && e.data) sendKey({ code: '', key: e.data, mods: 0 });
-});
 
 $('screenshot').addEventListener('click', () => {
+  // The keyboard goes back to the screen.
+  if (state.worker) canvas.focus();
   canvas.toBlob((blob) => {
     state.screenshots += 1;
     const a = document.createElement('a');
@@ -194,10 +199,7 @@ $('screenshot').addEventListener('click', () => {
 
 $('log-file').addEventListener('change', (e) => chooseLog(e.target.files[0] || null));
 $('summary-file').addEventListener('change', (e) => chooseSummary(e.target.files[0] || null));
-$('sample').addEventListener('click', async () => {
-  const response = await fetch('TELFEE.TEL');
-  chooseLog(new File([await response.blob()], 'TELFEE.TEL'));
-});
+$('sample').addEventListener('click', () => useSample());
 $('setup').addEventListener('submit', (e) => {
   e.preventDefault();
   start();
@@ -233,11 +235,25 @@ window.addEventListener('resize', fitScreen);
 fitScreen();
 context.fillRect(0, 0, canvas.width, canvas.height);
 setState('loading');
-compileEditions().then(() => {
+async function useSample() {
+  const response = await fetch('TELFEE.TEL');
+  chooseLog(new File([await response.blob()], 'TELFEE.TEL'));
+}
+
+compileEditions().then(async () => {
   setState('ready');
   say('Ready: choose a call log and press Start.', '準備完了：通話記録を選んで「開始」を押してください。');
+  // The page opened as ...#sample starts at once on the sample log.
+  if (location.hash === '#sample') {
+    await useSample();
+    start();
+  }
 }, (error) => {
   setState('failed');
   say(`The program could not be loaded: ${error.message}`, 'プログラムを読み込めませんでした。');
 });
-if ('serviceWorker' in navigator) navigator.serviceWorker.register('offline.js').catch(() => {});
+// Offline use: the service worker keeps the page's files (offline.js).
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.register('offline.js').then(() => navigator.serviceWorker.ready)
+    .then(() => { document.body.dataset.offline = 'ready'; }, () => {});
+}

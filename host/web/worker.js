@@ -19,7 +19,8 @@ self.rukosaPage = {
       rgba[j + 2] = rgb[i + 2];
       rgba[j + 3] = 255;
     }
-    postMessage({ type: 'frame', width, height, blinkShown, rgba: rgba.buffer }, [rgba.buffer]);
+    postMessage({ type: 'frame', width, height, blinkShown: Boolean(blinkShown), rgba: rgba.buffer },
+      [rgba.buffer]);
   },
   postText(handle, text) {
     postMessage({ type: 'text', handle, text });
@@ -47,6 +48,47 @@ self.rukosaPage = {
   },
 };
 
+// WORKERFS reads the chosen file a call at a time; the program reads it in
+// small pieces and in several passes, so the file is read here a large block
+// at a time and the last blocks read are kept (at most kBlocks of them).
+function readInBlocks(workerfs) {
+  const kBlock = 8 * 1024 * 1024;
+  const kBlocks = 16;
+  const blocks = new Map();  // "start" of a block of the file read -> its bytes, oldest first
+  let blobRead = null;
+  const block = (blob, start) => {
+    if (blobRead !== blob) {
+      blocks.clear();
+      blobRead = blob;
+    }
+    let bytes = blocks.get(start);
+    if (bytes) {
+      blocks.delete(start);
+    } else {
+      bytes = new Uint8Array(workerfs.reader.readAsArrayBuffer(blob.slice(start, start + kBlock)));
+      if (blocks.size >= kBlocks) blocks.delete(blocks.keys().next().value);
+    }
+    blocks.set(start, bytes);
+    return bytes;
+  };
+  workerfs.stream_ops.read = (stream, buffer, offset, length, position) => {
+    const blob = stream.node.contents;
+    const size = stream.node.size;
+    let done = 0;
+    while (done < length && position + done < size) {
+      const at = position + done;
+      const start = at - (at % kBlock);
+      const bytes = block(blob, start);
+      const from = at - start;
+      const n = Math.min(length - done, bytes.length - from);
+      if (n <= 0) break;
+      buffer.set(bytes.subarray(from, from + n), offset + done);
+      done += n;
+    }
+    return done;
+  };
+}
+
 async function run(request) {
   importScripts(request.script);
   const factory = self[request.exportName];
@@ -60,6 +102,7 @@ async function run(request) {
     printErr: (text) => postMessage({ type: 'text', handle: 2, text: text + '\n' }),
   });
   const FS = program.FS;
+  readInBlocks(FS.filesystems.WORKERFS);
   // The log is read in place from the chosen file, however large.
   FS.mkdir('/log');
   FS.mount(FS.filesystems.WORKERFS, { blobs: [{ name: 'TELFEE.TEL', data: request.log }] }, '/log');

@@ -1,5 +1,5 @@
 // Browser key events as PC-98 keys: the host key table by KeyboardEvent.code,
-// the keypad with and without Num Lock, CTRL, text and compositions.
+// the keypad with and without Num Lock, CTRL and text.
 #include "host/web_keys.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +50,8 @@ TEST(WebKeys, EventsAsPc98Keys) {
       {"Space", " ", false, false, false, {{0x3420, 0}}},
       // CTRL with a letter: the control code.
       {"KeyD", "d", false, true, false, {{0x1F04, C}}},
-      // A composition's text: its Shift-JIS bytes, one key each.
-      {"", "\xE3\x81\x82", false, false, false, {{0x0082, 0}, {0x00A0, 0}}},
+      // A character outside ASCII (a kana layout's key): its Shift-JIS bytes, one key each.
+      {"KeyQ", "\xE3\x81\x9F", false, false, false, {{0x0082, 0}, {0x00BD, 0}}},
       // Keys the PC-98 lacks, the desktop's own shortcuts, modifiers alone.
       {"F12", "F12", false, false, false, {}},
       {"KeyC", "c", false, false, true, {}},
