@@ -8,6 +8,8 @@
 #   ./dev.sh test            the whole test suite: a normal and a sanitizer build,
 #                            then a Release build (built, not run again)
 #   ./dev.sh build           only build
+#   ./dev.sh web [PORT]      the program for the browser, built into build-web/,
+#                            its page served on 127.0.0.1 (port 8098 unless told)
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
@@ -18,9 +20,14 @@ packages=(build-essential cmake pkg-config googletest libgtest-dev libbenchmark-
   xterm kitty imagemagick xdotool fonts-dejavu-core fonts-noto-cjk clang libclang-rt-14-dev
   scdoc lintian man-db bash-completion)
 
-install_missing() {
+# The web build and its tests: emscripten (with Node.js) and Debian's chromium.
+web_packages=(emscripten nodejs chromium)
+
+install_missing() {  # install_missing [PACKAGES...]; the packages list unless told
+  local wanted=("$@")
+  [ ${#wanted[@]} -gt 0 ] || wanted=("${packages[@]}")
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -64,6 +71,28 @@ month_words() {
   done
 }
 
+# The web build in build-web/: the machine's data made by a native build of
+# the generators (build-web/tools), then emscripten. Its system libraries
+# are built once, offline, into a cache of its own.
+web_build() {
+  install_missing "${web_packages[@]}"
+  export EM_CACHE=${EM_CACHE:-$top/build-web/emscripten-cache} EM_FROZEN_CACHE=
+  # emscripten's own tools find their modules here when node is not Debian's.
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  cmake -S "$top" -B build-web/tools -DRUKOSA_TOOLS_ONLY=ON >/dev/null
+  cmake --build build-web/tools -j "$jobs" --target rukosa_tools >&2
+  emcmake cmake -S "$top" -B build-web -DCMAKE_BUILD_TYPE=Release -DRUKOSA_WERROR=ON \
+    -DRUKOSA_HOST_TOOLS="$top/build-web/tools" >/dev/null
+  cmake --build build-web -j "$jobs" >&2
+}
+
+# The browser tests' npm modules (playwright-core, pngjs), as the lock file has them.
+web_test_modules() {
+  if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.package-lock.json; then
+    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error) >&2
+  fi
+}
+
 cmd=${1:-run}
 [ $# -gt 0 ] && shift
 case "$cmd" in
@@ -99,9 +128,18 @@ case "$cmd" in
     build build-sanitize -DRUKOSA_SANITIZE=ON
     (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --output-on-failure -j "$jobs")
+    # The web build: under node against the native program, and the page in chromium.
+    web_build
+    web_test_modules
+    node --test tests/web/node_build.test.js tests/web/page.test.js
+    ;;
+  web)
+    install_missing
+    web_build
+    exec node tools/web_serve.js build-web/page "${1:-8098}"
     ;;
   *)
-    echo "usage: ./dev.sh run|run-s|test|build [ARGS...]" >&2
+    echo "usage: ./dev.sh run|run-s|test|build|web [ARGS...]" >&2
     exit 2
     ;;
 esac

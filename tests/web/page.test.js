@@ -1,0 +1,231 @@
+// The page in Debian's chromium, driven by playwright-core: the sample log,
+// the keys of the summary, a per-day list and a graph, the canvas compared
+// dot for dot with the native headless snapshots of the same keys; the
+// rukosa.dat download byte for byte; both editions; bad input.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('fs');
+const path = require('path');
+const { PNG } = require('pngjs');
+const { top, tempDir, runProgram, native, servePage, launchBrowser } = require('./support');
+
+const sampleLog = path.join(top, 'examples', 'TELFEE.TEL');
+const date = '1996-05-02';
+
+// The steps of a run: keys typed, then a snapshot named by the step.
+const menuSteps = [
+  { keys: [], shot: 'menu' },
+  { keys: ['1', 'Enter'], shot: 'summary' },
+  { keys: [' ', '2', 'Enter'], shot: 'fees' },
+  { keys: [' ', '4', 'Enter', '1'], shot: 'graph' },
+  { keys: [' '], shot: 'graph-before' },
+  { keys: [' '], shot: null },
+];
+const scriptToken = { Enter: 'RET', ' ': 'SPACE', Escape: 'ESC' };
+
+// The native headless run of the same steps, ended with ESC: its snapshots
+// and the files it left.
+function nativeRun(program, dir, steps) {
+  const words = [];
+  for (const s of steps) {
+    for (const k of s.keys) words.push(scriptToken[k] || k);
+    if (s.shot) words.push(`snap:${path.join(dir, s.shot + '.png')}`);
+  }
+  words.push('ESC');
+  const r = runProgram(native(program), ['--display=headless', `--date=${date}`, `--keys=${words.join(' ')}`, '3'], dir);
+  assert.strictEqual(r.status, 0, r.err);
+}
+
+function pixels(file) {
+  return PNG.sync.read(fs.readFileSync(file));
+}
+
+function assertSameDots(got, want, what) {
+  assert.strictEqual(got.width, want.width, what);
+  assert.strictEqual(got.height, want.height, what);
+  let differ = 0;
+  for (let i = 0; i < want.data.length; i += 4) {
+    if (got.data[i] !== want.data[i] || got.data[i + 1] !== want.data[i + 1] ||
+        got.data[i + 2] !== want.data[i + 2]) differ += 1;
+  }
+  assert.strictEqual(differ, 0, `${what}: ${differ} dots differ`);
+}
+
+// Until the program waits for a key with every key typed taken, and the
+// canvas shows the blinking glyphs (as a snapshot does).
+async function settled(page, timeout = 30000) {
+  await page.waitForFunction(() => {
+    const b = document.body.dataset;
+    return (b.state === 'waiting' && b.keysTaken === b.keysSent &&
+            document.getElementById('screen').dataset.blinkShown === 'true') || b.state === 'ended';
+  }, null, { timeout, polling: 20 });
+}
+
+async function download(page, selector, file) {
+  const [d] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
+  await d.saveAs(file);
+  return file;
+}
+
+async function startRun(page, { log, program, summary, month }) {
+  await page.setInputFiles('#log-file', log);
+  await page.check(`input[value="${program}"]`);
+  if (summary) await page.setInputFiles('#summary-file', summary);
+  await page.fill('#date', date);
+  await page.selectOption('#month', month || '3');
+  await page.click('#start');
+}
+
+let server;
+let browser;
+test.before(async () => {
+  server = await servePage();
+  browser = await launchBrowser();
+});
+test.after(async () => {
+  if (browser) await browser.close();
+  if (server) server.stop();
+});
+
+async function newPage() {
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1400, height: 1000 } });
+  const page = await context.newPage();
+  await page.goto(server.url);
+  await page.waitForFunction(() => document.body.dataset.state === 'ready', null, { timeout: 30000 });
+  return page;
+}
+
+for (const program of ['rukosa98p', 'rukosa98']) {
+  test(`${program}: the summary, a per-day list and a graph as the native snapshots`, { timeout: 180000 }, async () => {
+    const dir = tempDir(program);
+    fs.copyFileSync(sampleLog, path.join(dir, 'TELFEE.TEL'));
+    fs.writeFileSync(path.join(dir, 'rukosa.cfg'), '.\\\r\n');
+    let summary = null;
+    if (program === 'rukosa98') {
+      // Edition S adds the summary edition P wrote for the same month.
+      const p = tempDir('p');
+      fs.copyFileSync(sampleLog, path.join(p, 'TELFEE.TEL'));
+      fs.writeFileSync(path.join(p, 'rukosa.cfg'), '.\\\r\n');
+      assert.strictEqual(runProgram(native('rukosa98p'), ['--display=headless', `--date=${date}`, '--keys=ESC', '3'], p).status, 0);
+      summary = path.join(dir, 'rukosa.dat');
+      fs.copyFileSync(path.join(p, 'rukosa.dat'), summary);
+    }
+    nativeRun(program, dir, menuSteps);
+
+    const page = await newPage();
+    await page.click('#sample');
+    await page.waitForFunction(() => document.getElementById('log-name').textContent.includes('TELFEE.TEL'));
+    await page.check(`input[value="${program}"]`);
+    if (summary) await page.setInputFiles('#summary-file', summary);
+    await page.fill('#date', date);
+    await page.selectOption('#month', '3');
+    await page.click('#start');
+    for (const s of menuSteps) {
+      for (const k of s.keys) await page.keyboard.press(k === ' ' ? 'Space' : k);
+      await settled(page);
+      if (!s.shot) continue;
+      const file = await download(page, '#screenshot', path.join(dir, `${s.shot}.page.png`));
+      assertSameDots(pixels(file), pixels(path.join(dir, `${s.shot}.png`)), `${program} ${s.shot}`);
+    }
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 30000 });
+    assert.strictEqual(await page.evaluate(() => document.body.dataset.status), '0');
+    if (program === 'rukosa98p') {
+      assert.ok(await page.isVisible('#summary-download'));
+      const file = await download(page, '#summary-download', path.join(dir, 'page.dat'));
+      assert.ok(fs.readFileSync(file).equals(fs.readFileSync(path.join(dir, 'rukosa.dat'))),
+        'the downloaded rukosa.dat is the native one');
+    } else {
+      assert.ok(!(await page.isVisible('#summary-download')), 'edition S writes no summary');
+    }
+    await page.context().close();
+  });
+}
+
+test('files dropped on the page, Stop, and a run offline once the page has loaded', { timeout: 120000 }, async () => {
+  const page = await newPage();
+  // A log and a rukosa.dat dropped together: the log and edition S's summary.
+  const log = fs.readFileSync(sampleLog).toString('base64');
+  await page.evaluate((b64) => {
+    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const drop = new DataTransfer();
+    drop.items.add(new File([bytes], 'TELFEE.TEL'));
+    drop.items.add(new File(['3\r\n'], 'RUKOSA.DAT'));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: drop, bubbles: true, cancelable: true }));
+  }, log);
+  assert.match(await page.textContent('#log-name'), /TELFEE\.TEL \(50,064 bytes\)/);
+  assert.match(await page.textContent('#summary-name'), /RUKOSA\.DAT/);
+  assert.ok(await page.isChecked('input[value="rukosa98"]'), 'a dropped rukosa.dat chooses edition S');
+  await page.fill('#date', date);
+  await page.selectOption('#month', '3');
+  await page.click('#start');
+  await settled(page);
+  await page.click('#stop');
+  await page.waitForFunction(() => document.body.dataset.state === 'ended');
+  assert.ok(await page.isEnabled('#start'), 'Start is back after Stop');
+
+  // Offline: the page reloads and runs from what its service worker kept.
+  await page.waitForFunction(() => document.body.dataset.offline === 'ready', null, { timeout: 30000 });
+  await page.context().setOffline(true);
+  await page.goto(server.url + '#sample');
+  await settled(page);
+  assert.strictEqual(await page.evaluate(() => document.body.dataset.waits), '1');
+  await page.context().close();
+});
+
+// Bad input: the program's own end or menu, as natively, and a page that
+// answers all the while.
+test('bad input gives the program\'s own behaviour and never a frozen page', { timeout: 240000 }, async (t) => {
+  const dir = tempDir('bad');
+  const garbage = Buffer.alloc(200000);
+  let x = 12345;
+  for (let i = 0; i < garbage.length; i += 1) {
+    x = (x * 1103515245 + 12345) >>> 0;
+    garbage[i] = x >>> 24;
+  }
+  fs.writeFileSync(path.join(dir, 'garbage.bin'), garbage);
+  fs.writeFileSync(path.join(dir, 'empty.TEL'), Buffer.alloc(0));
+  const cases = [
+    { name: 'a file that is not a call log', log: 'garbage.bin', program: 'rukosa98p' },
+    { name: 'an empty log', log: 'empty.TEL', program: 'rukosa98p' },
+    { name: 'a rukosa.dat of garbage', log: sampleLog, summary: 'garbage.bin', program: 'rukosa98' },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, { timeout: 60000 }, async () => {
+      const run = tempDir('native');
+      fs.copyFileSync(path.resolve(dir, c.log), path.join(run, 'TELFEE.TEL'));
+      if (c.summary) fs.copyFileSync(path.join(dir, c.summary), path.join(run, 'rukosa.dat'));
+      const want = runProgram(native(c.program), ['--display=headless', `--date=${date}`, '--keys=ESC', '3'], run);
+      const page = await newPage();
+      await startRun(page, { log: path.resolve(dir, c.log), program: c.program,
+        summary: c.summary ? path.join(dir, c.summary) : null });
+      await settled(page);
+      if (await page.evaluate(() => document.body.dataset.state) === 'waiting') await page.keyboard.press('Escape');
+      await page.waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 30000 });
+      assert.strictEqual(await page.evaluate(() => document.body.dataset.status), String(want.status));
+      const shown = await page.textContent('#console');
+      assert.strictEqual(shown, Buffer.from(want.out, 'binary').toString('utf8').replace(/\x1b\[[0-9;]*m/g, ''));
+      await page.context().close();
+    });
+  }
+  await t.test('a 500 MB file', { timeout: 120000 }, async () => {
+    const big = path.join(dir, 'big.TEL');
+    const fd = fs.openSync(big, 'w');
+    fs.ftruncateSync(fd, 500 * 1024 * 1024);
+    fs.closeSync(fd);
+    const page = await newPage();
+    await startRun(page, { log: big, program: 'rukosa98p' });
+    // The page answers at once while the program reads.
+    for (let i = 0; i < 5; i += 1) {
+      const before = Date.now();
+      await page.evaluate(() => document.body.dataset.state);
+      assert.ok(Date.now() - before < 1000, 'the page answered within a second');
+      await page.waitForTimeout(200);
+    }
+    await page.waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 100000 });
+    assert.strictEqual(await page.evaluate(() => document.body.dataset.status), '1');
+    await page.context().close();
+    fs.rmSync(big);
+  });
+});
