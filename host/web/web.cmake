@@ -15,13 +15,12 @@ add_library(host_web STATIC ${HOST_SOURCES} ${CMAKE_SOURCE_DIR}/host/web.cpp)
 target_link_libraries(host_web PUBLIC pc98)
 target_compile_definitions(host_web PRIVATE RUKOSA_VERSION="${PROJECT_VERSION}" RUKOSA_WITH_WEB)
 
-# rukosa_web(NAME EDITION EXPORT_NAME)
-function(rukosa_web name edition export_name)
+# rukosa_web(NAME PROGRAM EXPORT_NAME): PROGRAM is program_p or program_s.
+function(rukosa_web name program export_name)
   # Headless under node: the host's own file system, a synchronous start
   # (node 20's fetch cannot load a file path), the exit status of main.
   add_executable(${name} ${CMAKE_SOURCE_DIR}/host/main.cpp)
-  target_link_libraries(${name} PRIVATE host
-    -Wl,--start-group program ${edition} -Wl,--end-group)
+  target_link_libraries(${name} PRIVATE host ${program})
   target_compile_definitions(${name} PRIVATE RUKOSA_VERSION="${PROJECT_VERSION}"
     RUKOSA_PROGRAM_NAME="${name}")
   target_link_options(${name} PRIVATE ${RUKOSA_WEB_COMMON_LINK}
@@ -33,8 +32,7 @@ function(rukosa_web name edition export_name)
   # loop (asyncify), the log is read in place from the chosen file
   # (WORKERFS), the page calls web_main and gets a promise of the status.
   add_executable(${name}-web ${CMAKE_SOURCE_DIR}/host/web_main.cpp)
-  target_link_libraries(${name}-web PRIVATE host_web
-    -Wl,--start-group program ${edition} -Wl,--end-group)
+  target_link_libraries(${name}-web PRIVATE host_web ${program})
   target_compile_definitions(${name}-web PRIVATE RUKOSA_VERSION="${PROJECT_VERSION}"
     RUKOSA_PROGRAM_NAME="${name}")
   target_link_options(${name}-web PRIVATE ${RUKOSA_WEB_COMMON_LINK}
@@ -45,8 +43,8 @@ function(rukosa_web name edition export_name)
   set_target_properties(${name}-web PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${RUKOSA_WEB_PAGE_DIR}
     SUFFIX ".js")
 endfunction()
-rukosa_web(rukosa98p edition_p Rukosa98p)
-rukosa_web(rukosa98 edition_s Rukosa98)
+rukosa_web(rukosa98p program_p Rukosa98p)
+rukosa_web(rukosa98 program_s Rukosa98)
 
 # The page's own files, copied beside the programs.
 file(GLOB RUKOSA_PAGE_FILES CONFIGURE_DEPENDS

@@ -1,7 +1,7 @@
 # Fuzz harnesses: one executable per tests/fuzz/*_fuzz.cpp, each with its
 # seed corpus in tests/fuzz/corpus/<name>/. The normal build replays the
-# corpus and a fixed set of mutations as a CTest test; built with AFL++'s
-# afl-g++-fast (tools/fuzz.sh) the same executables are AFL targets.
+# corpus and a fixed set of mutations as a CTest test; tools/fuzz.sh builds
+# the same harnesses with libFuzzer for long runs.
 set(RUKOSA_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(RUKOSA_FUZZ_RUNS 3000 CACHE STRING "Mutations each fuzz harness runs in the test suite")
 # Large text scrolls the graphics plane for many inputs, which costs: fewer.
@@ -14,7 +14,7 @@ foreach(source ${fuzz_harnesses})
     ${RUKOSA_FUZZ_DIR}/fuzz_support.cpp)
   rukosa_shift_jis(fuzz_${name})
   target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(fuzz_${name} PRIVATE -Wl,--start-group program edition_p -Wl,--end-group)
+  target_link_libraries(fuzz_${name} PRIVATE program_p)
   set(runs ${RUKOSA_FUZZ_RUNS})
   if(DEFINED RUKOSA_FUZZ_RUNS_${name})
     set(runs ${RUKOSA_FUZZ_RUNS_${name}})

@@ -1,6 +1,7 @@
-// The drivers of a harness. Built with AFL++'s compiler it is AFL's
-// persistent loop; otherwise it replays files and directories of inputs and
-// then runs a fixed number of mutations of them (same seed, same cases).
+// The driver of a harness in the test suite and in coverage runs: it replays
+// files and directories of inputs and then runs a fixed number of mutations
+// of them (same seed, same cases). Long runs link libFuzzer's own driver
+// instead (tools/fuzz.sh).
 //   fuzz_X [-runs=N] [-seed=S] [-max_len=L] FILE_OR_DIR...
 #include <algorithm>
 #include <cstdint>
@@ -103,21 +104,7 @@ std::vector<uint8_t> mutate(const std::vector<std::vector<uint8_t>>& pool, std::
 
 }  // namespace
 
-#ifdef __AFL_FUZZ_TESTCASE_LEN
-__AFL_FUZZ_INIT();
-#endif
-
 int main(int argc, char** argv) {
-#ifdef __AFL_FUZZ_TESTCASE_LEN
-  if (argc < 2) {
-    __AFL_INIT();
-    const unsigned char* buf = __AFL_FUZZ_TESTCASE_BUF;
-    while (__AFL_LOOP(100000)) {
-      LLVMFuzzerTestOneInput(buf, static_cast<size_t>(__AFL_FUZZ_TESTCASE_LEN));
-    }
-    return 0;
-  }
-#endif
   const long runs = option(argc, argv, "-runs=", 0);
   const long seed = option(argc, argv, "-seed=", 1);
   const long max_len = option(argc, argv, "-max_len=", 4096);
