@@ -11,6 +11,7 @@
 #include "app/aggregation.h"
 #include "app/call_log.h"
 #include "app/main_menu.h"
+#include "app/program_reset.h"
 #include "app/random.h"
 #include "app/stats.h"
 #include "bigtext/large_text.h"
@@ -56,16 +57,7 @@ inline void write_file(const std::filesystem::path& path, const std::string& byt
 // screens too, since the month sequence ends in the main menu.
 inline void reset_program() {
   pc98::machine_reset();
-  call_log_reset();
-  random_reset();
-  stats = MonthlyStats{};
-  window_stack_reset();
-  reset_graphics_bios_state();
-  reset_large_text_state();
-  line_entry_reset();
-  keyboard_state_reset();
-  main_menu_reset();
-  no_data_hook = nullptr;
+  program_reset();
 }
 
 // Writes the log and opens it as the program's log stream.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_reset.h"
 #include "pc98/bios.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
@@ -86,9 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string kept = typable(kept_bytes);
 
   pc98::machine_reset();
-  window_stack_reset();
-  line_entry_reset();
-  keyboard_state_reset();
+  program_reset();
   fuzz::fill_text_pattern();
   TextWindow* w = window_new(x, y, width, height);
   if (w == nullptr) return 0;  // the frame leaves the screen

@@ -12,6 +12,7 @@
 #include "tests/support/scripted_front_end.h"
 #include "textui/cells.h"
 #include "textui/keyboard.h"
+#include "app/program_reset.h"
 #include "textui/line_entry.h"
 #include "textui/window.h"
 #include "tests/support/transcript.h"
@@ -20,9 +21,7 @@ class TextUiTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc98::machine_reset();
-    window_stack_reset();
-    line_entry_reset();
-    keyboard_state_reset();
+    program_reset();
   }
 
   // Every cell a distinct one-byte character and attribute.
