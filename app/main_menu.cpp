@@ -37,7 +37,7 @@ const MenuItem main_menu_items[] = {
 };
 
 // x 24, y 8, white entries in a yellow frame of style 5, entry 1 first.
-constexpr MenuLayout main_menu_layout = {24, 8, 7, 6, 5, 0, 1};
+constexpr MenuLayout kMainMenuLayout = {24, 8, 7, 6, 5, 0, 1};
 
 }  // namespace
 
@@ -107,7 +107,7 @@ int run_main_menu() {
   open_main_frame();
   draw_banner();
 
-  run_menu(main_menu_items, main_menu_layout);
+  run_menu(main_menu_items, kMainMenuLayout);
 
   close_main_frame();
   // A graphics BIOS that never started has nothing to stop: a normal end.

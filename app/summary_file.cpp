@@ -1,8 +1,6 @@
 // Writing and reading the summary file rukosa.dat.
 #include "app/summary_file.h"
 
-#include "app/wrap32.h"
-
 #include <cstdint>
 #include <cstring>
 
@@ -15,7 +13,7 @@ namespace libc = pc98::libc;
 
 namespace {
 
-constexpr int line_buffer_size = 256;  // a line of at most 255 characters
+constexpr int kLineBufferSize = 256;  // a line of at most 255 characters
 const char config_name[] = "rukosa.cfg";
 const char summary_name[] = "rukosa.dat";
 // The new file is written under this name beside the old one, then renamed
@@ -51,10 +49,10 @@ bool is_separator(char c) {
 // The directory prefix: the first word of rukosa.cfg's first line, copied
 // into prefix. False when there is no file, no line, no word, or a word so
 // long that it and a file name would not fit the line buffer.
-bool read_prefix(char (&prefix)[line_buffer_size]) {
+bool read_prefix(char (&prefix)[kLineBufferSize]) {
   libc::FILE* config = libc::fopen(config_name, "r");
   if (config == nullptr) return false;
-  char line[line_buffer_size];
+  char line[kLineBufferSize];
   const bool have_line = libc::fgets(line, sizeof line, config) != nullptr;
   libc::fclose(config);
   if (!have_line) return false;
@@ -90,7 +88,7 @@ bool write_summary(const char* path) {
 // that the next read starts at the next line. Read byte by byte: a NUL byte
 // inside a line would hide its line end from a look at the text, and the
 // line after it would be lost.
-int32_t read_number(libc::FILE* file, char (&line)[line_buffer_size]) {
+int32_t read_number(libc::FILE* file, char (&line)[kLineBufferSize]) {
   int c = libc::fgetc(file);
   if (c == -1) return 0;
   size_t length = 0;
@@ -103,9 +101,9 @@ int32_t read_number(libc::FILE* file, char (&line)[line_buffer_size]) {
 }  // namespace
 
 void export_summary() {
-  char summary_path[line_buffer_size];
+  char summary_path[kLineBufferSize];
   if (!read_prefix(summary_path)) return;
-  char temporary_path[line_buffer_size];
+  char temporary_path[kLineBufferSize];
   std::strcpy(temporary_path, summary_path);
   std::strcat(summary_path, summary_name);
   std::strcat(temporary_path, temporary_name);
@@ -118,7 +116,7 @@ void export_summary() {
 void import_summary() {
   libc::FILE* file = libc::fopen(summary_name, "r");
   if (file == nullptr) return;
-  char line[line_buffer_size];
+  char line[kLineBufferSize];
   // The whole number must name the month: a first line of 65539 is not March.
   if (read_number(file, line) != stats.month) {
     libc::fclose(file);

@@ -46,24 +46,24 @@ void ConsoleEcho::end_csi(char final_byte, std::string& out) {
     colour_set_ = leaves_colour_set(params);
   }
   sequence_.clear();
-  state_ = State::text;
+  state_ = State::kText;
 }
 
 void ConsoleEcho::step(char c, std::string& out) {
   const auto b = static_cast<uint8_t>(c);
   switch (state_) {
-    case State::text:
+    case State::kText:
       if (c == kEsc) {
         flush_text(out);
         sequence_.assign(1, kEsc);
-        state_ = State::escape;
+        state_ = State::kEscape;
       } else {
         text_ += c;
-        if (pc98::sjis_is_lead(b)) state_ = State::trail;
+        if (pc98::sjis_is_lead(b)) state_ = State::kTrail;
       }
       return;
-    case State::trail:
-      state_ = State::text;
+    case State::kTrail:
+      state_ = State::kText;
       if (is_trail(b)) {
         text_ += c;
       } else {
@@ -71,35 +71,35 @@ void ConsoleEcho::step(char c, std::string& out) {
         step(c, out);
       }
       return;
-    case State::escape:
+    case State::kEscape:
       if (c == '[') {
         sequence_ += c;
-        state_ = State::csi;
+        state_ = State::kCsi;
       } else if (c == '=') {  // ESC = row column: the console's locate
         locate_left_ = 2;
-        state_ = State::locate;
+        state_ = State::kLocate;
       } else if (c == '(' || c == ')') {
-        state_ = State::charset;
+        state_ = State::kCharset;
       } else if (c != kEsc) {
-        state_ = State::text;  // a two-byte sequence such as ESC *
+        state_ = State::kText;  // a two-byte sequence such as ESC *
       }
       return;
-    case State::csi:
+    case State::kCsi:
       if (b >= 0x20 && b <= 0x3F) {
         if (sequence_.size() < kLongestSequence) sequence_ += c;
       } else if (b >= 0x40 && b <= 0x7E) {
         end_csi(c, out);
       } else {
         sequence_.clear();  // broken off: the byte is text again
-        state_ = State::text;
+        state_ = State::kText;
         step(c, out);
       }
       return;
-    case State::locate:
-      if (--locate_left_ == 0) state_ = State::text;
+    case State::kLocate:
+      if (--locate_left_ == 0) state_ = State::kText;
       return;
-    case State::charset:
-      state_ = State::text;
+    case State::kCharset:
+      state_ = State::kText;
       return;
   }
 }
@@ -107,7 +107,7 @@ void ConsoleEcho::step(char c, std::string& out) {
 std::string ConsoleEcho::feed(std::string_view bytes) {
   std::string out;
   for (char c : bytes) step(c, out);
-  if (state_ == State::trail) {
+  if (state_ == State::kTrail) {
     const char lead = text_.back();
     text_.pop_back();
     flush_text(out);
@@ -120,10 +120,10 @@ std::string ConsoleEcho::feed(std::string_view bytes) {
 
 std::string ConsoleEcho::finish() {
   std::string out;
-  if (state_ == State::trail) text_.back() = '?';
+  if (state_ == State::kTrail) text_.back() = '?';
   flush_text(out);
   sequence_.clear();
-  state_ = State::text;
+  state_ = State::kText;
   if (colour_set_) {
     out += "\x1b[0m";
     colour_set_ = false;

@@ -20,12 +20,12 @@ class ConsoleEcho {
   std::string finish();
 
  private:
-  enum class State { text, trail, escape, csi, locate, charset };
+  enum class State { kText, kTrail, kEscape, kCsi, kLocate, kCharset };
   void flush_text(std::string& out);
   void end_csi(char final_byte, std::string& out);
   void step(char c, std::string& out);
 
-  State state_ = State::text;
+  State state_ = State::kText;
   std::string text_;      // Shift-JIS run not yet converted
   std::string sequence_;  // the escape sequence so far
   int locate_left_ = 0;   // bytes still to skip after ESC =

@@ -43,27 +43,27 @@ std::optional<Pc98Key> map_named_key(NamedKey key, bool shift, bool ctrl) {
   namespace k = pc98::key;
   uint16_t code = 0;
   switch (key) {
-    case NamedKey::up: code = k::kUp; break;
-    case NamedKey::down: code = k::kDown; break;
-    case NamedKey::left: code = k::kLeft; break;
-    case NamedKey::right: code = k::kRight; break;
-    case NamedKey::home: code = k::kHome; break;
-    case NamedKey::end: code = k::kHelp; break;
-    case NamedKey::page_up: code = k::kRollDown; break;
-    case NamedKey::page_down: code = k::kRollUp; break;
-    case NamedKey::insert: code = k::kIns; break;
-    case NamedKey::del: code = k::kDel; break;
-    case NamedKey::backspace: code = k::kBackspace; break;
-    case NamedKey::tab: code = k::kTab; break;
-    case NamedKey::enter: code = k::kReturn; break;
-    case NamedKey::escape: code = k::kEsc; break;
-    case NamedKey::f1: code = k::kHelp; break;
-    case NamedKey::f11:
-    case NamedKey::f12:
+    case NamedKey::kUp: code = k::kUp; break;
+    case NamedKey::kDown: code = k::kDown; break;
+    case NamedKey::kLeft: code = k::kLeft; break;
+    case NamedKey::kRight: code = k::kRight; break;
+    case NamedKey::kHome: code = k::kHome; break;
+    case NamedKey::kEnd: code = k::kHelp; break;
+    case NamedKey::kPageUp: code = k::kRollDown; break;
+    case NamedKey::kPageDown: code = k::kRollUp; break;
+    case NamedKey::kInsert: code = k::kIns; break;
+    case NamedKey::kDel: code = k::kDel; break;
+    case NamedKey::kBackspace: code = k::kBackspace; break;
+    case NamedKey::kTab: code = k::kTab; break;
+    case NamedKey::kEnter: code = k::kReturn; break;
+    case NamedKey::kEscape: code = k::kEsc; break;
+    case NamedKey::kF1: code = k::kHelp; break;
+    case NamedKey::kF11:
+    case NamedKey::kF12:
       return std::nullopt;
     default: {
       // F2-F10 are the PC-98's f.2-f.10 (scan codes 63h-6Bh).
-      const int n = static_cast<int>(key) - static_cast<int>(NamedKey::f1);
+      const int n = static_cast<int>(key) - static_cast<int>(NamedKey::kF1);
       code = static_cast<uint16_t>((0x62 + n) << 8);
       break;
     }
@@ -83,14 +83,14 @@ std::vector<Pc98Key> map_terminal_char(char32_t ch) {
   switch (ch) {
     case 0x08:
     case 0x7F:
-      return {*map_named_key(NamedKey::backspace)};
+      return {*map_named_key(NamedKey::kBackspace)};
     case 0x09:
-      return {*map_named_key(NamedKey::tab)};
+      return {*map_named_key(NamedKey::kTab)};
     case 0x0A:
     case 0x0D:
-      return {*map_named_key(NamedKey::enter)};
+      return {*map_named_key(NamedKey::kEnter)};
     case 0x1B:
-      return {*map_named_key(NamedKey::escape)};
+      return {*map_named_key(NamedKey::kEscape)};
     default:
       break;
   }
@@ -129,11 +129,11 @@ bool type_next_scripted_key(Steps& steps) {
     const KeyStep step = steps.front();
     steps.pop_front();
     switch (step.kind) {
-      case KeyStep::Kind::screen_text:
-      case KeyStep::Kind::screen_png:
+      case KeyStep::Kind::kScreenText:
+      case KeyStep::Kind::kScreenPng:
         take_screen_dump(step.kind, step.path);
         break;
-      case KeyStep::Kind::key:
+      case KeyStep::Kind::kKey:
         pc98::keyboard_push(step.code, step.shift);
         return true;
     }

@@ -22,9 +22,9 @@ struct Pc98Key {
 
 // Keys without a character, named alike by both front ends.
 enum class NamedKey {
-  up, down, left, right, home, end, page_up, page_down, insert, del,
-  backspace, tab, enter, escape,
-  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+  kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert, kDel,
+  kBackspace, kTab, kEnter, kEscape,
+  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
 };
 
 // A named key with SHIFT and CTRL held or not; nothing when the PC-98 has

@@ -103,8 +103,8 @@ std::optional<std::vector<KeyStep>> parse_key_token(std::string_view token) {
     return Steps{key_step(key->code, key->shift)};
   }
   for (const auto& [prefix, kind] :
-       {std::pair{std::string_view("text:"), KeyStep::Kind::screen_text},
-        std::pair{std::string_view("snap:"), KeyStep::Kind::screen_png}}) {
+       {std::pair{std::string_view("text:"), KeyStep::Kind::kScreenText},
+        std::pair{std::string_view("snap:"), KeyStep::Kind::kScreenPng}}) {
     if (token.starts_with(prefix)) {
       if (token.size() == prefix.size()) return std::nullopt;  // no file named
       KeyStep s;

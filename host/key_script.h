@@ -16,8 +16,8 @@ namespace host {
 // One step of a script: a key typed with the shift state held while it is
 // pressed, or a dump of the screen taken when the program next waits for a key.
 struct KeyStep {
-  enum class Kind { key, screen_text, screen_png };
-  Kind kind = Kind::key;
+  enum class Kind { kKey, kScreenText, kScreenPng };
+  Kind kind = Kind::kKey;
   uint16_t code = 0;   // PC-98 key code (scan code high, character low)
   uint8_t shift = 0;   // pc98 shift-state bits
   std::string path;    // the host file a dump writes

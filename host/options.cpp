@@ -87,7 +87,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
       if (has_value) return bad("it takes no value");
       if (name == "--no-graphics") {
         o.graphics_in_terminal = false;
-        o.terminal_graphics = TerminalGraphics::none;
+        o.terminal_graphics = TerminalGraphics::kNone;
       }
       else o.tall_dots = true;
       continue;
@@ -116,16 +116,16 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
     if (value.empty() && name != "--keys") return bad("the value is empty");
 
     if (name == "--graphics") {
-      if (value == "auto") o.terminal_graphics = TerminalGraphics::automatic;
-      else if (value == "kitty") o.terminal_graphics = TerminalGraphics::kitty;
-      else if (value == "sixel") o.terminal_graphics = TerminalGraphics::sixel;
-      else if (value == "braille") o.terminal_graphics = TerminalGraphics::braille;
-      else if (value == "none") o.terminal_graphics = TerminalGraphics::none;
+      if (value == "auto") o.terminal_graphics = TerminalGraphics::kAutomatic;
+      else if (value == "kitty") o.terminal_graphics = TerminalGraphics::kKitty;
+      else if (value == "sixel") o.terminal_graphics = TerminalGraphics::kSixel;
+      else if (value == "braille") o.terminal_graphics = TerminalGraphics::kBraille;
+      else if (value == "none") o.terminal_graphics = TerminalGraphics::kNone;
       else return bad("the graphics are auto, kitty, sixel, braille and none");
-      o.graphics_in_terminal = o.terminal_graphics != TerminalGraphics::none;
+      o.graphics_in_terminal = o.terminal_graphics != TerminalGraphics::kNone;
     } else if (name == "--ambiguous") {
-      if (value == "narrow") o.ambiguous_width = AmbiguousWidth::narrow;
-      else if (value == "wide") o.ambiguous_width = AmbiguousWidth::wide;
+      if (value == "narrow") o.ambiguous_width = AmbiguousWidth::kNarrow;
+      else if (value == "wide") o.ambiguous_width = AmbiguousWidth::kWide;
       else return bad("the widths are narrow and wide");
     } else if (name == "--display") {
       if (value == "headless") o.display = Display::headless;

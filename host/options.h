@@ -11,16 +11,16 @@
 
 namespace host {
 
-enum class Display { automatic, headless, tty, window };
+enum class Display { kAutomatic, kHeadless, kTty, kWindow };
 
 // How the terminal shows the screen: as a picture (kitty graphics, sixel),
 // as text with the graphics plane in braille, or as text alone; automatic
 // asks the terminal what it can show.
-enum class TerminalGraphics { automatic, kitty, sixel, braille, none };
+enum class TerminalGraphics { kAutomatic, kKitty, kSixel, kBraille, kNone };
 
 // How wide the terminal draws East Asian ambiguous-width characters;
 // detect asks it at start.
-enum class AmbiguousWidth { detect, narrow, wide };
+enum class AmbiguousWidth { kDetect, kNarrow, kWide };
 
 // Where the keys of a key script come from, in command-line order.
 struct KeySource {
@@ -29,7 +29,7 @@ struct KeySource {
 };
 
 struct HostOptions {
-  Display display = Display::automatic;
+  Display display = Display::kAutomatic;
   std::vector<KeySource> keys;
   std::optional<pc98::libc::LocalTime> date;  // a fixed local clock
   pc98::MachineConfig machine;
@@ -39,8 +39,8 @@ struct HostOptions {
   std::string screen_text;
   std::string snapshot;
   bool graphics_in_terminal = true;  // --no-graphics turns the braille plane off
-  TerminalGraphics terminal_graphics = TerminalGraphics::automatic;  // --graphics=
-  AmbiguousWidth ambiguous_width = AmbiguousWidth::detect;           // --ambiguous=
+  TerminalGraphics terminal_graphics = TerminalGraphics::kAutomatic;  // --graphics=
+  AmbiguousWidth ambiguous_width = AmbiguousWidth::kDetect;           // --ambiguous=
   int window_scale = 0;              // --scale=N; 0: the largest that fits
   bool tall_dots = false;            // --tall-dots: 640 x 400 shown as 640 x 480
   std::string screenshot_dir;        // --screenshot-dir: the window's F12; empty: "."
@@ -48,8 +48,8 @@ struct HostOptions {
 };
 
 struct ParsedCommandLine {
-  enum class Action { run, help, version, error };
-  Action action = Action::run;
+  enum class Action { kRun, kHelp, kVersion, kError };
+  Action action = Action::kRun;
   HostOptions options;
   std::string error;  // one line naming the bad option
 };

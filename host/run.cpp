@@ -65,16 +65,16 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
   const ParsedCommandLine parsed = parse_command_line(words);
   switch (parsed.action) {
-    case ParsedCommandLine::Action::help:
+    case ParsedCommandLine::Action::kHelp:
       std::fputs(usage_text(name).c_str(), streams.out);
       return exit_status::kSuccess;
-    case ParsedCommandLine::Action::version:
+    case ParsedCommandLine::Action::kVersion:
       std::fputs(version_text(name, identity.version).c_str(), streams.out);
       return exit_status::kSuccess;
-    case ParsedCommandLine::Action::error:
+    case ParsedCommandLine::Action::kError:
       say(parsed.error + "; try --help");
       return exit_status::kHostError;
-    case ParsedCommandLine::Action::run:
+    case ParsedCommandLine::Action::kRun:
       break;
   }
   const HostOptions& options = parsed.options;
@@ -98,21 +98,21 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
 
   std::unique_ptr<HostFrontEnd> front_end;
   switch (options.display) {
-    case Display::automatic:
+    case Display::kAutomatic:
       // In a browser the page is the display.
       front_end = make_web_front_end(settings);
       if (!front_end && ::isatty(0) && ::isatty(1)) front_end = make_tty_front_end(settings);
       if (!front_end) front_end = make_headless_front_end(settings);
       break;
-    case Display::headless:
+    case Display::kHeadless:
       front_end = make_headless_front_end(settings);
       break;
-    case Display::tty:
-    case Display::window:
-      front_end = options.display == Display::tty ? make_tty_front_end(settings)
+    case Display::kTty:
+    case Display::kWindow:
+      front_end = options.display == Display::kTty ? make_tty_front_end(settings)
                                                   : make_window_front_end(settings);
       if (!front_end) {
-        say(std::string("the ") + (options.display == Display::tty ? "tty" : "window") +
+        say(std::string("the ") + (options.display == Display::kTty ? "tty" : "window") +
             " display is not built yet");
         return exit_status::kHostError;
       }
@@ -185,8 +185,8 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   for (const std::string& line : file_notes(start_dir)) say(line);
 
   if (!options.screen_text.empty())
-    take_screen_dump(KeyStep::Kind::screen_text, options.screen_text);
-  if (!options.snapshot.empty()) take_screen_dump(KeyStep::Kind::screen_png, options.snapshot);
+    take_screen_dump(KeyStep::Kind::kScreenText, options.screen_text);
+  if (!options.snapshot.empty()) take_screen_dump(KeyStep::Kind::kScreenPng, options.snapshot);
   for (const std::string& path : unsaid_dump_failures()) say("cannot write " + path);
   if (a_dump_failed() && status == exit_status::kSuccess) status = exit_status::kHostError;
   if (!options.transcript.empty() && !transcript.ok())

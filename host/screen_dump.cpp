@@ -29,7 +29,7 @@ bool write_bytes_file(const std::string& host_path, const std::string& bytes) {
 }  // namespace
 
 bool take_screen_dump(KeyStep::Kind kind, const std::string& host_path) {
-  const bool written = kind == KeyStep::Kind::screen_png
+  const bool written = kind == KeyStep::Kind::kScreenPng
                            ? pc98::write_screen_png(host_path)
                            : write_bytes_file(host_path, pc98::screen_text_utf8());
   if (!written) {

@@ -35,7 +35,7 @@ int modifier_bits(int parameter) { return parameter > 1 ? parameter - 1 : 0; }
 
 TerminalInput key_input(const Pc98Key& k) {
   TerminalInput in;
-  in.kind = TerminalInput::Kind::key;
+  in.kind = TerminalInput::Kind::kKey;
   in.key = k;
   return in;
 }
@@ -43,24 +43,24 @@ TerminalInput key_input(const Pc98Key& k) {
 // The VT220 "ESC [ n ~" keys.
 bool tilde_key(int n, NamedKey& k) {
   switch (n) {
-    case 1: case 7: k = NamedKey::home; return true;
-    case 2: k = NamedKey::insert; return true;
-    case 3: k = NamedKey::del; return true;
-    case 4: case 8: k = NamedKey::end; return true;
-    case 5: k = NamedKey::page_up; return true;
-    case 6: k = NamedKey::page_down; return true;
-    case 11: k = NamedKey::f1; return true;
-    case 12: k = NamedKey::f2; return true;
-    case 13: k = NamedKey::f3; return true;
-    case 14: k = NamedKey::f4; return true;
-    case 15: k = NamedKey::f5; return true;
-    case 17: k = NamedKey::f6; return true;
-    case 18: k = NamedKey::f7; return true;
-    case 19: k = NamedKey::f8; return true;
-    case 20: k = NamedKey::f9; return true;
-    case 21: k = NamedKey::f10; return true;
-    case 23: k = NamedKey::f11; return true;
-    case 24: k = NamedKey::f12; return true;
+    case 1: case 7: k = NamedKey::kHome; return true;
+    case 2: k = NamedKey::kInsert; return true;
+    case 3: k = NamedKey::kDel; return true;
+    case 4: case 8: k = NamedKey::kEnd; return true;
+    case 5: k = NamedKey::kPageUp; return true;
+    case 6: k = NamedKey::kPageDown; return true;
+    case 11: k = NamedKey::kF1; return true;
+    case 12: k = NamedKey::kF2; return true;
+    case 13: k = NamedKey::kF3; return true;
+    case 14: k = NamedKey::kF4; return true;
+    case 15: k = NamedKey::kF5; return true;
+    case 17: k = NamedKey::kF6; return true;
+    case 18: k = NamedKey::kF7; return true;
+    case 19: k = NamedKey::kF8; return true;
+    case 20: k = NamedKey::kF9; return true;
+    case 21: k = NamedKey::kF10; return true;
+    case 23: k = NamedKey::kF11; return true;
+    case 24: k = NamedKey::kF12; return true;
     default: return false;
   }
 }
@@ -68,16 +68,16 @@ bool tilde_key(int n, NamedKey& k) {
 // A final byte shared by the CSI and SS3 forms: cursor keys, Home, End, F1-F4.
 bool letter_key(uint8_t final_byte, NamedKey& k) {
   switch (final_byte) {
-    case 'A': k = NamedKey::up; return true;
-    case 'B': k = NamedKey::down; return true;
-    case 'C': k = NamedKey::right; return true;
-    case 'D': k = NamedKey::left; return true;
-    case 'H': k = NamedKey::home; return true;
-    case 'F': k = NamedKey::end; return true;
-    case 'P': k = NamedKey::f1; return true;
-    case 'Q': k = NamedKey::f2; return true;
-    case 'R': k = NamedKey::f3; return true;
-    case 'S': k = NamedKey::f4; return true;
+    case 'A': k = NamedKey::kUp; return true;
+    case 'B': k = NamedKey::kDown; return true;
+    case 'C': k = NamedKey::kRight; return true;
+    case 'D': k = NamedKey::kLeft; return true;
+    case 'H': k = NamedKey::kHome; return true;
+    case 'F': k = NamedKey::kEnd; return true;
+    case 'P': k = NamedKey::kF1; return true;
+    case 'Q': k = NamedKey::kF2; return true;
+    case 'R': k = NamedKey::kF3; return true;
+    case 'S': k = NamedKey::kF4; return true;
     default: return false;
   }
 }
@@ -85,10 +85,10 @@ bool letter_key(uint8_t final_byte, NamedKey& k) {
 // rxvt's cursor keys with Shift (ESC [ a-d) and Ctrl (ESC O a-d).
 bool rxvt_cursor(uint8_t final_byte, NamedKey& k) {
   switch (final_byte) {
-    case 'a': k = NamedKey::up; return true;
-    case 'b': k = NamedKey::down; return true;
-    case 'c': k = NamedKey::right; return true;
-    case 'd': k = NamedKey::left; return true;
+    case 'a': k = NamedKey::kUp; return true;
+    case 'b': k = NamedKey::kDown; return true;
+    case 'c': k = NamedKey::kRight; return true;
+    case 'd': k = NamedKey::kLeft; return true;
     default: return false;
   }
 }
@@ -99,7 +99,7 @@ TerminalKeyDecoder::TerminalKeyDecoder(std::map<std::string, NamedSequence> extr
     : extra_(std::move(extra)) {}
 
 void TerminalKeyDecoder::reset() {
-  state_ = State::ground;
+  state_ = State::kGround;
   alt_ = false;
   seq_.clear();
   params_.clear();
@@ -130,7 +130,7 @@ void TerminalKeyDecoder::finish_csi(uint8_t final_byte, std::vector<TerminalInpu
   if (marker == '?' || marker == '>' || marker == '<' || marker == '=') {
     if (marker == '?' && final_byte == 'c') {
       TerminalInput in;
-      in.kind = TerminalInput::Kind::device_attributes;
+      in.kind = TerminalInput::Kind::kDeviceAttributes;
       in.numbers = numbers_of(std::string_view(params_).substr(1));
       out.push_back(in);
     }
@@ -184,14 +184,14 @@ void TerminalKeyDecoder::finish_csi(uint8_t final_byte, std::vector<TerminalInpu
       return;
     }
     case 'Z':
-      key(NamedKey::tab, 2, out);  // back tab: Shift+Tab
+      key(NamedKey::kTab, 2, out);  // back tab: Shift+Tab
       return;
     case 'R':
       // A cursor position report; at row 1 it cannot be told from a
       // modified F3, so the program never asks for one there.
       if (n.size() == 2 && first > 1 && n[1] >= 1) {
         TerminalInput in;
-        in.kind = TerminalInput::Kind::cursor_report;
+        in.kind = TerminalInput::Kind::kCursorReport;
         in.numbers = n;
         out.push_back(in);
         return;
@@ -225,7 +225,7 @@ void TerminalKeyDecoder::finish_ss3(uint8_t final_byte, std::vector<TerminalInpu
   // The keypad in application mode: Enter, the digits and operators.
   char ch = 0;
   if (final_byte == 'M') {
-    key(NamedKey::enter, modifier, out);
+    key(NamedKey::kEnter, modifier, out);
     return;
   }
   if (final_byte >= 'p' && final_byte <= 'y') ch = static_cast<char>('0' + (final_byte - 'p'));
@@ -242,52 +242,52 @@ void TerminalKeyDecoder::finish_ss3(uint8_t final_byte, std::vector<TerminalInpu
 
 void TerminalKeyDecoder::byte(uint8_t b, std::vector<TerminalInput>& out) {
   switch (state_) {
-    case State::ground:
+    case State::kGround:
       if (b == 0x1B) {
-        state_ = State::esc;
+        state_ = State::kEsc;
         seq_.assign(1, '\x1b');
       } else if (b < 0x80) {
         for (const Pc98Key& pk : map_terminal_char(b)) out.push_back(key_input(pk));
       } else if (b >= 0xC2 && b <= 0xF4) {
-        state_ = State::utf8;
+        state_ = State::kUtf8;
         seq_.assign(1, static_cast<char>(b));
         utf8_left_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
       }
       // Other bytes cannot start a character: dropped.
       return;
 
-    case State::esc_esc:
+    case State::kEscEsc:
       // Escape, then a sequence: the sequence with Alt held. Escape, then
       // anything else: the first Escape was a key of its own.
       if (b == '[' || b == 'O') {
         alt_ = true;
-        state_ = State::esc;
+        state_ = State::kEsc;
       } else {
-        out.push_back(key_input(*map_named_key(NamedKey::escape)));
-        state_ = State::esc;
+        out.push_back(key_input(*map_named_key(NamedKey::kEscape)));
+        state_ = State::kEsc;
         seq_.assign(1, '\x1b');
       }
       [[fallthrough]];
-    case State::esc:
+    case State::kEsc:
       if (b == 0x1B) {
-        state_ = State::esc_esc;
+        state_ = State::kEscEsc;
         seq_.assign(1, '\x1b');
         return;
       }
       seq_ += static_cast<char>(b);
       if (b == '[') {
-        state_ = State::csi;
+        state_ = State::kCsi;
         params_.clear();
       } else if (b == 'O') {
-        state_ = State::ss3;
+        state_ = State::kSs3;
         params_.clear();
       } else if (b == '_') {
-        state_ = State::apc;  // a reply of the terminal's (kitty graphics)
+        state_ = State::kApc;  // a reply of the terminal's (kitty graphics)
         text_.clear();
       } else if (b >= 0xC2 && b <= 0xF4) {
         // Alt with a UTF-8 character: the character is consumed too.
         alt_ = true;
-        state_ = State::utf8;
+        state_ = State::kUtf8;
         utf8_left_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
       } else {
         // A two-byte sequence the terminal's description names, or Alt+key
@@ -297,10 +297,10 @@ void TerminalKeyDecoder::byte(uint8_t b, std::vector<TerminalInput>& out) {
       }
       return;
 
-    case State::csi:
+    case State::kCsi:
       seq_ += static_cast<char>(b);
       if (params_.empty() && b == '[' && seq_.size() == 3) {
-        state_ = State::linux_fkey;
+        state_ = State::kLinuxFkey;
         return;
       }
       if (b >= 0x20 && b <= 0x3F) {
@@ -324,7 +324,7 @@ void TerminalKeyDecoder::byte(uint8_t b, std::vector<TerminalInput>& out) {
       byte(b, out);
       return;
 
-    case State::linux_fkey:
+    case State::kLinuxFkey:
       // The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
       if (b == 0x1B) {
         reset();
@@ -333,11 +333,11 @@ void TerminalKeyDecoder::byte(uint8_t b, std::vector<TerminalInput>& out) {
       }
       seq_ += static_cast<char>(b);
       if (!finish_known(out) && b >= 'A' && b <= 'E')
-        key(static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (b - 'A')), 1, out);
+        key(static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + (b - 'A')), 1, out);
       reset();
       return;
 
-    case State::ss3:
+    case State::kSs3:
       seq_ += static_cast<char>(b);
       if ((b >= '0' && b <= '9') || b == ';') {
         if (params_.size() <= kMaxParams) params_ += static_cast<char>(b);
@@ -352,14 +352,14 @@ void TerminalKeyDecoder::byte(uint8_t b, std::vector<TerminalInput>& out) {
       byte(b, out);
       return;
 
-    case State::apc:
+    case State::kApc:
       if (b == 0x1B) {
-        state_ = State::apc_esc;
+        state_ = State::kApcEsc;
       } else if (b == 0x07) {
         // Some terminals end the string with BEL.
         if (!text_.empty() && text_[0] == 'G') {
           TerminalInput in;
-          in.kind = TerminalInput::Kind::graphics_reply;
+          in.kind = TerminalInput::Kind::kGraphicsReply;
           in.text = text_.substr(1);
           out.push_back(in);
         }
@@ -369,11 +369,11 @@ void TerminalKeyDecoder::byte(uint8_t b, std::vector<TerminalInput>& out) {
       }
       return;
 
-    case State::apc_esc:
+    case State::kApcEsc:
       if (b == '\\') {
         if (!text_.empty() && text_[0] == 'G') {
           TerminalInput in;
-          in.kind = TerminalInput::Kind::graphics_reply;
+          in.kind = TerminalInput::Kind::kGraphicsReply;
           in.text = text_.substr(1);
           out.push_back(in);
         }
@@ -382,12 +382,12 @@ void TerminalKeyDecoder::byte(uint8_t b, std::vector<TerminalInput>& out) {
       }
       // Not a string terminator: the string was broken off; read anew.
       reset();
-      state_ = State::esc;
+      state_ = State::kEsc;
       seq_.assign(1, '\x1b');
       byte(b, out);
       return;
 
-    case State::utf8:
+    case State::kUtf8:
       if (b < 0x80 || b > 0xBF) {
         reset();
         byte(b, out);  // a broken character: the new byte is read anew
@@ -408,10 +408,10 @@ void TerminalKeyDecoder::feed(std::string_view bytes, std::vector<TerminalInput>
 }
 
 void TerminalKeyDecoder::finish_pending(std::vector<TerminalInput>& out) {
-  const Pc98Key escape = *map_named_key(NamedKey::escape);
-  if (state_ == State::esc) {
+  const Pc98Key escape = *map_named_key(NamedKey::kEscape);
+  if (state_ == State::kEsc) {
     out.push_back(key_input(escape));
-  } else if (state_ == State::esc_esc) {
+  } else if (state_ == State::kEscEsc) {
     out.push_back(key_input(escape));
     out.push_back(key_input(escape));
   }
@@ -423,7 +423,7 @@ void TerminalKeyDecoder::finish_pending(std::vector<TerminalInput>& out) {
 std::vector<Pc98Key> keys_of(const std::vector<TerminalInput>& inputs) {
   std::vector<Pc98Key> keys;
   for (const TerminalInput& in : inputs)
-    if (in.kind == TerminalInput::Kind::key) keys.push_back(in.key);
+    if (in.kind == TerminalInput::Kind::kKey) keys.push_back(in.key);
   return keys;
 }
 

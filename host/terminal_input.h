@@ -15,12 +15,12 @@ namespace host {
 // What one complete input sequence was.
 struct TerminalInput {
   enum class Kind {
-    key,                // a PC-98 key (key)
-    cursor_report,      // ESC [ row ; column R (numbers: row, column)
-    device_attributes,  // ESC [ ? n ; n ... c (numbers: the attributes)
-    graphics_reply,     // ESC _ G ... ESC \ (text: what lies between G and ESC \)
+    kKey,                // a PC-98 key (key)
+    kCursorReport,      // ESC [ row ; column R (numbers: row, column)
+    kDeviceAttributes,  // ESC [ ? n ; n ... c (numbers: the attributes)
+    kGraphicsReply,     // ESC _ G ... ESC \ (text: what lies between G and ESC \)
   };
-  Kind kind = Kind::key;
+  Kind kind = Kind::kKey;
   Pc98Key key;
   std::vector<int> numbers;
   std::string text;
@@ -48,13 +48,13 @@ class TerminalKeyDecoder {
   // True while the bytes so far may be the start of a longer sequence: a
   // lone Escape, an unfinished escape sequence or UTF-8 character. The
   // caller waits briefly for more, then calls finish_pending().
-  bool pending() const { return state_ != State::ground; }
+  bool pending() const { return state_ != State::kGround; }
   // No more bytes came: a lone Escape is the Escape key; an unfinished
   // sequence is dropped.
   void finish_pending(std::vector<TerminalInput>& out);
 
  private:
-  enum class State { ground, esc, esc_esc, csi, linux_fkey, ss3, apc, apc_esc, utf8 };
+  enum class State { kGround, kEsc, kEscEsc, kCsi, kLinuxFkey, kSs3, kApc, kApcEsc, kUtf8 };
   void byte(uint8_t b, std::vector<TerminalInput>& out);
   void finish_csi(uint8_t final_byte, std::vector<TerminalInput>& out);
   void finish_ss3(uint8_t final_byte, std::vector<TerminalInput>& out);
@@ -63,7 +63,7 @@ class TerminalKeyDecoder {
   void reset();
 
   std::map<std::string, NamedSequence> extra_;
-  State state_ = State::ground;
+  State state_ = State::kGround;
   bool alt_ = false;        // the sequence came after an extra Escape (Alt held)
   std::string seq_;         // the bytes of the sequence so far, Escape first
   std::string params_;      // a CSI or SS3 sequence's parameter bytes

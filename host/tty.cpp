@@ -247,22 +247,22 @@ std::map<std::string, NamedSequence> described_keys() {
     bool ctrl;
   };
   static constexpr Cap kCaps[] = {
-      {"kcuu1", NamedKey::up, false, false},     {"kcud1", NamedKey::down, false, false},
-      {"kcub1", NamedKey::left, false, false},   {"kcuf1", NamedKey::right, false, false},
-      {"khome", NamedKey::home, false, false},   {"kend", NamedKey::end, false, false},
-      {"kich1", NamedKey::insert, false, false}, {"kdch1", NamedKey::del, false, false},
-      {"kpp", NamedKey::page_up, false, false},  {"knp", NamedKey::page_down, false, false},
-      {"kcbt", NamedKey::tab, true, false},      {"kent", NamedKey::enter, false, false},
-      {"kf1", NamedKey::f1, false, false},       {"kf2", NamedKey::f2, false, false},
-      {"kf3", NamedKey::f3, false, false},       {"kf4", NamedKey::f4, false, false},
-      {"kf5", NamedKey::f5, false, false},       {"kf6", NamedKey::f6, false, false},
-      {"kf7", NamedKey::f7, false, false},       {"kf8", NamedKey::f8, false, false},
-      {"kf9", NamedKey::f9, false, false},       {"kf10", NamedKey::f10, false, false},
-      {"kf11", NamedKey::f11, false, false},     {"kf12", NamedKey::f12, false, false},
-      {"kUP", NamedKey::up, true, false},        {"kDN", NamedKey::down, true, false},
-      {"kLFT", NamedKey::left, true, false},     {"kRIT", NamedKey::right, true, false},
-      {"kUP5", NamedKey::up, false, true},       {"kDN5", NamedKey::down, false, true},
-      {"kLFT5", NamedKey::left, false, true},    {"kRIT5", NamedKey::right, false, true},
+      {"kcuu1", NamedKey::kUp, false, false},     {"kcud1", NamedKey::kDown, false, false},
+      {"kcub1", NamedKey::kLeft, false, false},   {"kcuf1", NamedKey::kRight, false, false},
+      {"khome", NamedKey::kHome, false, false},   {"kend", NamedKey::kEnd, false, false},
+      {"kich1", NamedKey::kInsert, false, false}, {"kdch1", NamedKey::kDel, false, false},
+      {"kpp", NamedKey::kPageUp, false, false},  {"knp", NamedKey::kPageDown, false, false},
+      {"kcbt", NamedKey::kTab, true, false},      {"kent", NamedKey::kEnter, false, false},
+      {"kf1", NamedKey::kF1, false, false},       {"kf2", NamedKey::kF2, false, false},
+      {"kf3", NamedKey::kF3, false, false},       {"kf4", NamedKey::kF4, false, false},
+      {"kf5", NamedKey::kF5, false, false},       {"kf6", NamedKey::kF6, false, false},
+      {"kf7", NamedKey::kF7, false, false},       {"kf8", NamedKey::kF8, false, false},
+      {"kf9", NamedKey::kF9, false, false},       {"kf10", NamedKey::kF10, false, false},
+      {"kf11", NamedKey::kF11, false, false},     {"kf12", NamedKey::kF12, false, false},
+      {"kUP", NamedKey::kUp, true, false},        {"kDN", NamedKey::kDown, true, false},
+      {"kLFT", NamedKey::kLeft, true, false},     {"kRIT", NamedKey::kRight, true, false},
+      {"kUP5", NamedKey::kUp, false, true},       {"kDN5", NamedKey::kDown, false, true},
+      {"kLFT5", NamedKey::kLeft, false, true},    {"kRIT5", NamedKey::kRight, false, true},
   };
   std::map<std::string, NamedSequence> keys;
   for (const Cap& c : kCaps) {
@@ -383,11 +383,11 @@ PicturePlace place_picture(int lines, int cols, int cell_width, int cell_height)
 }
 
 void TtyFrontEnd::probe_terminal() {
-  const bool ask_graphics = options_.picture == TerminalGraphics::automatic;
-  const bool ask_width = options_.ambiguous == AmbiguousWidth::detect;
-  picture_ = options_.picture == TerminalGraphics::automatic ? TerminalGraphics::braille
+  const bool ask_graphics = options_.picture == TerminalGraphics::kAutomatic;
+  const bool ask_width = options_.ambiguous == AmbiguousWidth::kDetect;
+  picture_ = options_.picture == TerminalGraphics::kAutomatic ? TerminalGraphics::kBraille
                                                              : options_.picture;
-  ambiguous_wide_ = options_.ambiguous == AmbiguousWidth::wide;
+  ambiguous_wide_ = options_.ambiguous == AmbiguousWidth::kWide;
   if (!ask_graphics && !ask_width) return;
   // On the alternate screen, cleared: one ambiguous-width character at the
   // start of line 2 and the cursor position after it (a report at line 1
@@ -413,26 +413,26 @@ void TtyFrontEnd::probe_terminal() {
     decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), inputs);
     for (const TerminalInput& i : inputs) {
       switch (i.kind) {
-        case TerminalInput::Kind::cursor_report:
+        case TerminalInput::Kind::kCursorReport:
           if (ask_width && i.numbers.size() == 2 && i.numbers[0] == 2)
             ambiguous_wide_ = i.numbers[1] >= 3;
           break;
-        case TerminalInput::Kind::graphics_reply:
+        case TerminalInput::Kind::kGraphicsReply:
           if (i.text.find("OK") != std::string::npos) kitty = true;
           break;
-        case TerminalInput::Kind::device_attributes:
+        case TerminalInput::Kind::kDeviceAttributes:
           answered = true;
           for (size_t k = 1; k < i.numbers.size(); ++k) sixel = sixel || i.numbers[k] == 4;
           break;
-        case TerminalInput::Kind::key:
+        case TerminalInput::Kind::kKey:
           pc98::keyboard_push(i.key.code, i.key.shift);  // typed at once: kept
           break;
       }
     }
   }
   if (ask_graphics) {
-    if (kitty) picture_ = TerminalGraphics::kitty;
-    else if (sixel) picture_ = TerminalGraphics::sixel;
+    if (kitty) picture_ = TerminalGraphics::kKitty;
+    else if (sixel) picture_ = TerminalGraphics::kSixel;
   }
   erase();
   clearok(curscr, TRUE);
@@ -458,7 +458,7 @@ bool TtyFrontEnd::draw_picture() {
     refresh();
   }
   std::string bytes = tparm_cursor(place.row, place.column);
-  bytes += picture_ == TerminalGraphics::kitty
+  bytes += picture_ == TerminalGraphics::kKitty
                ? encode_kitty(rgb, pc98::kScreenWidth, pc98::kScreenHeight, 1)
                : encode_sixel(rgb, pc98::kScreenWidth, pc98::kScreenHeight);
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
@@ -508,7 +508,7 @@ void TtyFrontEnd::resume() {
 void TtyFrontEnd::stop() {
   if (!started_) return;
   started_ = false;
-  if (picture_ == TerminalGraphics::kitty && picture_shown_) {
+  if (picture_ == TerminalGraphics::kKitty && picture_shown_) {
     const std::string gone = "\x1b_Ga=d,d=i,i=1,q=2\x1b\\";
     std::fwrite(gone.data(), 1, gone.size(), stdout);
     std::fflush(stdout);
@@ -560,12 +560,12 @@ void TtyFrontEnd::draw() {
     draw_too_small(LINES, COLS);
     return;
   }
-  if ((picture_ == TerminalGraphics::kitty || picture_ == TerminalGraphics::sixel) &&
+  if ((picture_ == TerminalGraphics::kKitty || picture_ == TerminalGraphics::kSixel) &&
       draw_picture())
     return;
   if (picture_shown_) {
     picture_shown_ = false;
-    if (picture_ == TerminalGraphics::kitty) {
+    if (picture_ == TerminalGraphics::kKitty) {
       const std::string gone = "\x1b_Ga=d,d=i,i=1,q=2\x1b\\";
       std::fwrite(gone.data(), 1, gone.size(), stdout);
     }

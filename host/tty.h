@@ -50,8 +50,8 @@ BrailleCell braille_for_cell(const std::vector<uint8_t>& dots, int row, int colu
 
 struct TtyOptions {
   bool graphics = true;   // show the graphics plane behind blank cells
-  TerminalGraphics picture = TerminalGraphics::automatic;  // kitty, sixel, braille, none
-  AmbiguousWidth ambiguous = AmbiguousWidth::detect;
+  TerminalGraphics picture = TerminalGraphics::kAutomatic;  // kitty, sixel, braille, none
+  AmbiguousWidth ambiguous = AmbiguousWidth::kDetect;
 };
 
 // Where the 640 x 400 picture goes in a terminal of cols x lines cells of
@@ -112,7 +112,7 @@ class TtyFrontEnd : public HostFrontEnd {
   std::vector<uint8_t> dots_;
   ConsoleTail tail_;
   int read_errors_ = 0;
-  TerminalGraphics picture_ = TerminalGraphics::braille;  // what draw() shows
+  TerminalGraphics picture_ = TerminalGraphics::kBraille;  // what draw() shows
   bool ambiguous_wide_ = false;
   bool picture_shown_ = false;  // the terminal shows last_rgb_ now
   std::vector<uint8_t> last_rgb_;

@@ -47,11 +47,11 @@ int fit_scale(int asked, int usable_width, int usable_height, bool tall_dots) {
 }
 
 WindowKey window_key(int32_t sym, uint16_t mod) {
-  if (sym == SDLK_F12 || sym == SDLK_PRINTSCREEN) return WindowKey::screenshot;
-  if (sym == SDLK_F11) return WindowKey::full_screen;
+  if (sym == SDLK_F12 || sym == SDLK_PRINTSCREEN) return WindowKey::kScreenshot;
+  if (sym == SDLK_F11) return WindowKey::kFullScreen;
   const bool alt = (mod & KMOD_ALT) != 0;
-  if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) return WindowKey::full_screen;
-  return WindowKey::none;
+  if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) return WindowKey::kFullScreen;
+  return WindowKey::kNone;
 }
 
 std::string next_screenshot_path(const std::string& dir) {
@@ -264,9 +264,9 @@ bool WindowFrontEnd::handle_event(const void* raw) {
       break;
     case SDL_KEYDOWN:
       if (const WindowKey own = window_key(e.key.keysym.sym, e.key.keysym.mod);
-          own != WindowKey::none) {
+          own != WindowKey::kNone) {
         if (e.key.repeat != 0) break;
-        if (own == WindowKey::screenshot) take_screenshot();
+        if (own == WindowKey::kScreenshot) take_screenshot();
         else toggle_full_screen();
       } else if (const auto k = map_sdl_key(e.key.keysym.sym, e.key.keysym.mod)) {
         queue(*k);

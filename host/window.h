@@ -46,7 +46,7 @@ int choose_scale(int usable_width, int usable_height, bool tall_dots);
 int fit_scale(int asked, int usable_width, int usable_height, bool tall_dots);
 
 // Keys the window keeps for itself rather than giving them to the machine.
-enum class WindowKey { none, screenshot, full_screen };
+enum class WindowKey { kNone, kScreenshot, kFullScreen };
 WindowKey window_key(int32_t sym, uint16_t mod);
 
 // The first free name rukosa-NNN.png (001 upwards) in dir.

@@ -12,12 +12,10 @@
 
 namespace pc98 {
 namespace {
-MachineConfig g_config;
 FrontEnd* g_front_end = nullptr;
 }  // namespace
 
 void machine_reset(const MachineConfig& config) {
-  g_config = config;
   memory_reset();
   cpu_reset();
   bios_install(config.text_rows, config.function_key_row);
@@ -27,8 +25,6 @@ void machine_reset(const MachineConfig& config) {
   libc::libc_reset();
   clear_drive_map();
 }
-
-const MachineConfig& machine_config() { return g_config; }
 
 void attach_front_end(FrontEnd* front_end) { g_front_end = front_end; }
 FrontEnd* front_end() { return g_front_end; }

@@ -36,7 +36,6 @@ struct NobodyCanType {};
 // Reset every piece of the machine to power-on state and install the BIOS,
 // DOS and ROM services. Safe to call between tests.
 void machine_reset(const MachineConfig& config = MachineConfig{});
-const MachineConfig& machine_config();
 
 void attach_front_end(FrontEnd* front_end);  // null detaches
 FrontEnd* front_end();

@@ -30,16 +30,16 @@ struct CellGlyph {
 
 CellGlyph cell_glyph(uint16_t word) {
   switch (cell_kind(word)) {
-    case CellKind::one_byte: {  // its 8 x 16 glyph
+    case CellKind::kOneByte: {  // its 8 x 16 glyph
       const GlyphRows g = font_glyph(static_cast<uint16_t>(0x8000 | word));
       return CellGlyph{g.rows, g.width_bytes, 0};
     }
-    case CellKind::one_cell_kanji:
-    case CellKind::left_half: {
+    case CellKind::kOneCellKanji:
+    case CellKind::kLeftHalf: {
       const GlyphRows g = font_glyph(cell_code_to_jis(word));
       return CellGlyph{g.rows, g.width_bytes, 0};
     }
-    case CellKind::right_half: {
+    case CellKind::kRightHalf: {
       // The glyph's dot columns 8-15. A glyph of one cell (rows 29h-2Bh)
       // has none, so a right half made of it shows no dots.
       const GlyphRows g = font_glyph(cell_code_to_jis(word));

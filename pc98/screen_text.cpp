@@ -41,18 +41,18 @@ CellChar cell_char(int row, int column) {
     return CellChar{U' ', 1};
   const uint16_t code = text_code_at(row, column);
   switch (cell_kind(code)) {
-    case CellKind::right_half:
+    case CellKind::kRightHalf:
       if (shown_pair_at(row, column - 1)) return CellChar{0, 0};
       return CellChar{U' ', 1};  // an orphan half
-    case CellKind::left_half: {
+    case CellKind::kLeftHalf: {
       if (!shown_pair_at(row, column)) return CellChar{U' ', 1};  // orphan or secret
       const char32_t ch = jis_to_unicode(cell_code_to_jis(code));
       return CellChar{ch == 0 ? U' ' : ch, 2};
     }
-    case CellKind::one_cell_kanji:
+    case CellKind::kOneCellKanji:
       if (!visible_at(row, column)) return CellChar{U' ', 1};
       return one_cell(jis_to_unicode(cell_code_to_jis(code)));
-    case CellKind::one_byte:
+    case CellKind::kOneByte:
       if (!visible_at(row, column)) return CellChar{U' ', 1};
       return one_cell(onebyte_to_unicode(static_cast<uint8_t>(code)));
   }

@@ -22,7 +22,7 @@ void put_text_cell(int row, int column, uint16_t code, uint8_t attribute) {
 bool two_cell_pair_at(int row, int column) {
   if (column < 0 || column >= kTextColumns - 1) return false;
   const uint16_t code = text_code_at(row, column);
-  return cell_kind(code) == CellKind::left_half &&
+  return cell_kind(code) == CellKind::kLeftHalf &&
          text_code_at(row, column + 1) == (code | kRightHalfBit);
 }
 

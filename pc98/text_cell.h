@@ -28,13 +28,13 @@ constexpr uint8_t colour(uint8_t a) { return static_cast<uint8_t>(a >> 5); }
 // the low byte is the JIS row less 20h, the high byte the JIS cell; rows
 // 29h-2Bh (low byte 09h-0Bh) are characters of one cell, the others take two
 // cells: the left half as the word, the right half with kRightHalfBit set.
-enum class CellKind { one_byte, one_cell_kanji, left_half, right_half };
+enum class CellKind { kOneByte, kOneCellKanji, kLeftHalf, kRightHalf };
 
 constexpr CellKind cell_kind(uint16_t code) {
-  if (code < 0x0100) return CellKind::one_byte;
-  if ((code & kRightHalfBit) != 0) return CellKind::right_half;
+  if (code < 0x0100) return CellKind::kOneByte;
+  if ((code & kRightHalfBit) != 0) return CellKind::kRightHalf;
   const int low = code & 0xFF;
-  return low >= 0x09 && low <= 0x0B ? CellKind::one_cell_kanji : CellKind::left_half;
+  return low >= 0x09 && low <= 0x0B ? CellKind::kOneCellKanji : CellKind::kLeftHalf;
 }
 
 // JIS rows 29h-2Bh are one cell wide.

@@ -28,8 +28,8 @@ LabelTable labels_3000 = {"3000円", "2500円", "2000円", "1500円", "1000円",
 LabelTable labels_300 = {" 300円", " 250円", " 200円", " 150円", " 100円", "  50円"};
 
 // The graph's own scale when the key names none of 1 to 5.
-constexpr Scale fee_default = {1, &labels_300};
-constexpr Scale charge_default = {2, &labels_600};
+constexpr Scale kFeeDefault = {1, &labels_300};
+constexpr Scale kChargeDefault = {2, &labels_600};
 
 struct Graph {
   const char* prompt;
@@ -39,11 +39,11 @@ struct Graph {
 };
 
 // The base line lies at y 340 and the top grid line 300 dots above it.
-constexpr int16_t base_y = 340;
-constexpr int16_t axis_x = 70;
-constexpr int16_t grid_right = 600;
-constexpr int16_t first_day_x = 87;
-constexpr int16_t day_spacing = 17;
+constexpr int16_t kBaseY = 340;
+constexpr int16_t kAxisX = 70;
+constexpr int16_t kGridRight = 600;
+constexpr int16_t kFirstDayX = 87;
+constexpr int16_t kDaySpacing = 17;
 
 // One key through DOS, echoed to the console; its character.
 uint8_t read_scale_key() {
@@ -76,14 +76,14 @@ void draw_frame_of_graph(const LabelTable& labels) {
   draw_label("30日", 564, 348);
   for (int i = 0; i < 6; ++i) {
     const auto y = static_cast<int16_t>(40 + 50 * i);
-    graphics_line(axis_x, y, grid_right, y, 5);
+    graphics_line(kAxisX, y, kGridRight, y, 5);
   }
   for (int d = 0; d < 31; ++d) {
-    const auto x = static_cast<int16_t>(first_day_x + day_spacing * d);
-    graphics_line(x, base_y, x, 345, 255);
+    const auto x = static_cast<int16_t>(kFirstDayX + kDaySpacing * d);
+    graphics_line(x, kBaseY, x, 345, 255);
   }
-  graphics_line(axis_x, 32, axis_x, base_y, 255);
-  graphics_line(axis_x, base_y, grid_right, base_y, 255);
+  graphics_line(kAxisX, 32, kAxisX, kBaseY, 255);
+  graphics_line(kAxisX, kBaseY, kGridRight, kBaseY, 255);
 }
 
 int show_graph(const Graph& graph) {
@@ -109,21 +109,21 @@ int show_graph(const Graph& graph) {
 void draw_day_polyline(const int16_t* values, int16_t divisor, int16_t palette) {
   int16_t height[32];
   for (int d = 1; d <= 31; ++d) height[d] = static_cast<int16_t>(values[d] / divisor);
-  auto x_of = [](int d) { return static_cast<int16_t>(first_day_x + day_spacing * (d - 1)); };
+  auto x_of = [](int d) { return static_cast<int16_t>(kFirstDayX + kDaySpacing * (d - 1)); };
   // A height beyond the 16-bit range of dot coordinates wraps as it would
   // on the machine.
   auto y_of = [&](int d) {
-    return static_cast<int16_t>(static_cast<uint16_t>(base_y - height[d]));
+    return static_cast<int16_t>(static_cast<uint16_t>(kBaseY - height[d]));
   };
   for (int d = 1; d <= 30; ++d) graphics_line(x_of(d), y_of(d), x_of(d + 1), y_of(d + 1), palette);
 }
 
 int show_fee_graph() {
-  return show_graph({"電話料金の上限は？1-5(1:600 2:1200 3:1800 4:2400 5:3000)", fee_default,
+  return show_graph({"電話料金の上限は？1-5(1:600 2:1200 3:1800 4:2400 5:3000)", kFeeDefault,
                      stats.daily_fee, stats.prev_daily_fee});
 }
 
 int show_charge_graph() {
-  return show_graph({"課金の上限は？1-5(1:600 2:1200 3:1800 4:2400 5:3000)", charge_default,
+  return show_graph({"課金の上限は？1-5(1:600 2:1200 3:1800 4:2400 5:3000)", kChargeDefault,
                      stats.daily_charge, stats.prev_daily_charge});
 }

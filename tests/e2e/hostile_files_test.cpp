@@ -29,7 +29,7 @@ const std::string kNoLogUtf8 = u8(u8"TELFEE.TELがありません！\n");
 const std::string kMarchSummary = "3\t月\r\n260\t今月の電話料金\r\n";
 
 // What is put where a file is looked for.
-enum class Kind { fifo, fifo_with_writer, device, directory, link_loop, unreadable };
+enum class Kind { kFifo, kFifoWithWriter, kDevice, kDirectory, kLinkLoop, kUnreadable };
 
 struct KindCase {
   const char* what;
@@ -38,12 +38,12 @@ struct KindCase {
 };
 
 const KindCase kKinds[] = {
-    {"a FIFO", Kind::fifo, "not a regular file (a FIFO)"},
-    {"a FIFO with a writer", Kind::fifo_with_writer, "not a regular file (a FIFO)"},
-    {"a link to /dev/zero", Kind::device, "not a regular file (a character device)"},
-    {"a directory", Kind::directory, "not a regular file (a directory)"},
-    {"a link loop", Kind::link_loop, "Too many levels of symbolic links"},
-    {"a file nobody may read", Kind::unreadable, "Permission denied"},
+    {"a FIFO", Kind::kFifo, "not a regular file (a FIFO)"},
+    {"a FIFO with a writer", Kind::kFifoWithWriter, "not a regular file (a FIFO)"},
+    {"a link to /dev/zero", Kind::kDevice, "not a regular file (a character device)"},
+    {"a directory", Kind::kDirectory, "not a regular file (a directory)"},
+    {"a link loop", Kind::kLinkLoop, "Too many levels of symbolic links"},
+    {"a file nobody may read", Kind::kUnreadable, "Permission denied"},
 };
 
 class HostileFiles : public ::testing::Test {
@@ -72,27 +72,27 @@ class HostileFiles : public ::testing::Test {
   // Puts the hostile thing at path.
   void plant(Kind kind, const std::string& path) {
     switch (kind) {
-      case Kind::fifo:
+      case Kind::kFifo:
         ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
         break;
-      case Kind::fifo_with_writer: {
+      case Kind::kFifoWithWriter: {
         ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
         const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
         ASSERT_GE(fd, 0);
         held_.push_back(fd);
         break;
       }
-      case Kind::device:
+      case Kind::kDevice:
         fs::create_symlink("/dev/zero", path);
         break;
-      case Kind::directory:
+      case Kind::kDirectory:
         fs::create_directory(path);
         break;
-      case Kind::link_loop:
+      case Kind::kLinkLoop:
         fs::create_symlink(path + ".loop", path);
         fs::create_symlink(path, path + ".loop");
         break;
-      case Kind::unreadable:
+      case Kind::kUnreadable:
         e2e::write_file(path, "3\t\r\n");
         fs::permissions(path, fs::perms(0));
         break;
@@ -146,7 +146,7 @@ TEST_F(HostileFiles, WhatIsNotARegularFileIsNoFile) {
       if (std::string(t.name) == "rukosa.dat") put_config();
       const std::string path = cwd() + "/" + t.name;
       plant(k.kind, path);
-      const e2e::ProcessResult r = run(t.program, t.args, k.kind == Kind::unreadable);
+      const e2e::ProcessResult r = run(t.program, t.args, k.kind == Kind::kUnreadable);
       ASSERT_FALSE(r.timed_out);
       EXPECT_EQ(r.status, log ? 0 : 1) << r.err;
       if (!log) {
@@ -180,7 +180,7 @@ TEST_F(HostileFiles, TheSummaryReplacesTheEntryAndNeverWritesThroughIt) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    if (k.kind == Kind::directory) {
+    if (k.kind == Kind::kDirectory) {
       EXPECT_TRUE(fs::is_directory(path));
       EXPECT_EQ(names_in(root_ + "/host"), std::vector<std::string>{"rukosa.dat"});
       continue;
@@ -188,7 +188,7 @@ TEST_F(HostileFiles, TheSummaryReplacesTheEntryAndNeverWritesThroughIt) {
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
     EXPECT_EQ(e2e::read_file(path).rfind(kMarchSummary, 0), 0u);
     std::vector<std::string> want{"rukosa.dat"};
-    if (k.kind == Kind::link_loop) want.push_back("rukosa.dat.loop");
+    if (k.kind == Kind::kLinkLoop) want.push_back("rukosa.dat.loop");
     EXPECT_EQ(names_in(root_ + "/host"), want);
   }
 }
@@ -198,9 +198,9 @@ TEST_F(HostileFiles, TheSummaryReplacesTheEntryAndNeverWritesThroughIt) {
 // run never hangs, the summary is whole.
 TEST_F(HostileFiles, APlantedTemporaryNameIsNeverWrittenThrough) {
   const char* spellings[] = {"rukosa.$$$", "RUKOSA.$$$", "Rukosa.$$$", "rUKOSA.$$$"};
-  enum class Plant { symlink, hard_link, fifo };
+  enum class Plant { kSymlink, kHardLink, kFifo };
   for (const char* spelling : spellings) {
-    for (Plant p : {Plant::symlink, Plant::hard_link, Plant::fifo}) {
+    for (Plant p : {Plant::kSymlink, Plant::kHardLink, Plant::kFifo}) {
       SCOPED_TRACE(std::string(spelling) + " as plant " + std::to_string(static_cast<int>(p)));
       TearDown();
       SetUp();
@@ -208,9 +208,9 @@ TEST_F(HostileFiles, APlantedTemporaryNameIsNeverWrittenThrough) {
       put_config();
       const std::string planted = root_ + "/host/" + spelling;
       const std::string log = cwd() + "/TELFEE.TEL";
-      if (p == Plant::symlink) fs::create_symlink(log, planted);
-      if (p == Plant::hard_link) fs::create_hard_link(log, planted);
-      if (p == Plant::fifo) {
+      if (p == Plant::kSymlink) fs::create_symlink(log, planted);
+      if (p == Plant::kHardLink) fs::create_hard_link(log, planted);
+      if (p == Plant::kFifo) {
         ASSERT_EQ(::mkfifo(planted.c_str(), 0666), 0);
       }
       const e2e::ProcessResult r = run("rukosa98p", {"--keys=ESC", "3"});

@@ -109,8 +109,8 @@ TEST_F(Headless, ScriptRunningOutEndsTheRunWith125) {
 TEST_F(Headless, DumpsAreTakenWhenTheProgramNextWaits) {
   const std::string first = dir_ + "/first.txt", second = dir_ + "/second.txt";
   host::HeadlessFrontEnd fe("rukosa98",
-                            {dump(KeyStep::Kind::screen_text, first), key(0x0131),
-                             dump(KeyStep::Kind::screen_text, second)},
+                            {dump(KeyStep::Kind::kScreenText, first), key(0x0131),
+                             dump(KeyStep::Kind::kScreenText, second)},
                             out_, err_);
   pc98::attach_front_end(&fe);
   EXPECT_EQ(read_key(), 0x0131);
@@ -122,7 +122,7 @@ TEST_F(Headless, DumpsAreTakenWhenTheProgramNextWaits) {
 
 TEST_F(Headless, DumpThatCannotBeWrittenIsReportedAndTheKeysGoOn) {
   host::HeadlessFrontEnd fe("rukosa98",
-                            {dump(KeyStep::Kind::screen_text, dir_ + "/no/such/dir/x.txt"),
+                            {dump(KeyStep::Kind::kScreenText, dir_ + "/no/such/dir/x.txt"),
                              key(0x1C0D)},
                             out_, err_);
   pc98::attach_front_end(&fe);

@@ -83,11 +83,11 @@ TEST(KeyToken, Dumps) {
   const auto text = host::parse_key_token("text:out/menu.txt");
   ASSERT_TRUE(text.has_value());
   ASSERT_EQ(text->size(), 1u);
-  EXPECT_EQ((*text)[0].kind, KeyStep::Kind::screen_text);
+  EXPECT_EQ((*text)[0].kind, KeyStep::Kind::kScreenText);
   EXPECT_EQ((*text)[0].path, "out/menu.txt");
   const auto snap = host::parse_key_token("snap:a:b.png");
   ASSERT_TRUE(snap.has_value());
-  EXPECT_EQ((*snap)[0].kind, KeyStep::Kind::screen_png);
+  EXPECT_EQ((*snap)[0].kind, KeyStep::Kind::kScreenPng);
   EXPECT_EQ((*snap)[0].path, "a:b.png");
 }
 
@@ -107,7 +107,7 @@ TEST(KeyScript, TokensSeparatedByBlanksTabsAndLineEnds) {
   ASSERT_EQ(steps.size(), 4u);
   EXPECT_EQ(steps[0], key(0x0939));
   EXPECT_EQ(steps[1], key(0x1C0D));
-  EXPECT_EQ(steps[2].kind, KeyStep::Kind::screen_text);
+  EXPECT_EQ(steps[2].kind, KeyStep::Kind::kScreenText);
   EXPECT_EQ(steps[3], key(0x001B));
 
   std::vector<KeyStep> none;

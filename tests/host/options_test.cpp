@@ -19,8 +19,8 @@ ParsedCommandLine parse(const Words& words) { return host::parse_command_line(wo
 
 TEST(HostOptions, NoWordsRunWithDefaults) {
   const ParsedCommandLine p = parse({});
-  ASSERT_EQ(p.action, ParsedCommandLine::Action::run);
-  EXPECT_EQ(p.options.display, Display::automatic);
+  ASSERT_EQ(p.action, ParsedCommandLine::Action::kRun);
+  EXPECT_EQ(p.options.display, Display::kAutomatic);
   EXPECT_EQ(p.options.machine.text_rows, 25);
   EXPECT_FALSE(p.options.machine.function_key_row);
   EXPECT_FALSE(p.options.date.has_value());
@@ -33,9 +33,9 @@ TEST(HostOptions, EveryOptionTakesItsValue) {
       parse({"--display=headless", "--rows=20", "--function-key-row", "--keys=1 RET",
              "--keys-file=more.keys", "--keys=ESC", "--date=1996-03-10T08:15:20",
              "--transcript=t.bin", "--screen-text=s.txt", "--snapshot=s.png", "3"});
-  ASSERT_EQ(p.action, ParsedCommandLine::Action::run) << p.error;
+  ASSERT_EQ(p.action, ParsedCommandLine::Action::kRun) << p.error;
   const host::HostOptions& o = p.options;
-  EXPECT_EQ(o.display, Display::headless);
+  EXPECT_EQ(o.display, Display::kHeadless);
   EXPECT_EQ(o.machine.text_rows, 20);
   EXPECT_TRUE(o.machine.function_key_row);
   ASSERT_EQ(o.keys.size(), 3u);  // in command-line order
@@ -74,18 +74,18 @@ TEST(HostOptions, ProgramWords) {
   };
   for (const Case& c : cases) {
     const ParsedCommandLine p = parse(c.words);
-    ASSERT_EQ(p.action, ParsedCommandLine::Action::run) << p.error;
+    ASSERT_EQ(p.action, ParsedCommandLine::Action::kRun) << p.error;
     EXPECT_EQ(p.options.program_words, c.program);
   }
   EXPECT_EQ(parse({"--", "--rows=20"}).options.machine.text_rows, 25);
 }
 
 TEST(HostOptions, HelpAndVersionActAsMet) {
-  EXPECT_EQ(parse({"--help"}).action, ParsedCommandLine::Action::help);
-  EXPECT_EQ(parse({"--version"}).action, ParsedCommandLine::Action::version);
-  EXPECT_EQ(parse({"3", "--help", "--bogus"}).action, ParsedCommandLine::Action::help);
-  EXPECT_EQ(parse({"--bogus", "--help"}).action, ParsedCommandLine::Action::error);
-  EXPECT_EQ(parse({"--", "--help"}).action, ParsedCommandLine::Action::run);
+  EXPECT_EQ(parse({"--help"}).action, ParsedCommandLine::Action::kHelp);
+  EXPECT_EQ(parse({"--version"}).action, ParsedCommandLine::Action::kVersion);
+  EXPECT_EQ(parse({"3", "--help", "--bogus"}).action, ParsedCommandLine::Action::kHelp);
+  EXPECT_EQ(parse({"--bogus", "--help"}).action, ParsedCommandLine::Action::kError);
+  EXPECT_EQ(parse({"--", "--help"}).action, ParsedCommandLine::Action::kRun);
 }
 
 TEST(HostOptions, BadOptionsAreNamed) {
@@ -98,7 +98,7 @@ TEST(HostOptions, BadOptionsAreNamed) {
         "--log=", "--log=/no/such/log.tel", "--log=/tmp", "--log=/dev/null",
         "--screenshot-dir=", "--screenshot-dir=/no/such/dir", "--screenshot-dir=/dev/null"}) {
     const ParsedCommandLine p = parse({"3", word});
-    EXPECT_EQ(p.action, ParsedCommandLine::Action::error) << word;
+    EXPECT_EQ(p.action, ParsedCommandLine::Action::kError) << word;
     EXPECT_NE(p.error.find(word), std::string::npos) << p.error;
     EXPECT_EQ(p.error.find('\n'), std::string::npos) << p.error;
   }
@@ -106,7 +106,7 @@ TEST(HostOptions, BadOptionsAreNamed) {
 
 TEST(HostOptions, EmptyKeyScriptIsAllowed) {
   const ParsedCommandLine p = parse({"--keys="});
-  ASSERT_EQ(p.action, ParsedCommandLine::Action::run);
+  ASSERT_EQ(p.action, ParsedCommandLine::Action::kRun);
   ASSERT_EQ(p.options.keys.size(), 1u);
   EXPECT_EQ(p.options.keys[0].text, "");
 }
@@ -138,7 +138,7 @@ TEST(HostOptions, DrivesMapToExistingDirectories) {
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string dir = pattern;
   const ParsedCommandLine p = parse({"--drive=a:" + dir, "--drive=Q:" + dir + "/"});
-  ASSERT_EQ(p.action, ParsedCommandLine::Action::run) << p.error;
+  ASSERT_EQ(p.action, ParsedCommandLine::Action::kRun) << p.error;
   ASSERT_EQ(p.options.drives.size(), 2u);
   EXPECT_EQ(p.options.drives[0].first, 'A');
   EXPECT_TRUE(fs::equivalent(p.options.drives[0].second, dir));
@@ -148,7 +148,7 @@ TEST(HostOptions, DrivesMapToExistingDirectories) {
   // A relative directory is kept as an absolute one, whatever happens later
   // to the current directory.
   const ParsedCommandLine rel = parse({"--drive=D:."});
-  ASSERT_EQ(rel.action, ParsedCommandLine::Action::run) << rel.error;
+  ASSERT_EQ(rel.action, ParsedCommandLine::Action::kRun) << rel.error;
   EXPECT_TRUE(fs::path(rel.options.drives[0].second).is_absolute());
   EXPECT_TRUE(fs::equivalent(rel.options.drives[0].second, fs::current_path()));
   fs::remove_all(dir);
@@ -164,7 +164,7 @@ TEST(HostOptions, LogIsAnExistingRegularFileKeptAbsolute) {
   fs::current_path(dir);
   const ParsedCommandLine p = parse({"--log=calls.txt"});
   fs::current_path(old_cwd);
-  ASSERT_EQ(p.action, ParsedCommandLine::Action::run) << p.error;
+  ASSERT_EQ(p.action, ParsedCommandLine::Action::kRun) << p.error;
   EXPECT_TRUE(fs::path(p.options.log).is_absolute());
   EXPECT_TRUE(fs::equivalent(p.options.log, dir + "/calls.txt"));
   fs::remove_all(dir);
@@ -173,7 +173,7 @@ TEST(HostOptions, LogIsAnExistingRegularFileKeptAbsolute) {
 TEST(HostOptions, ScreenshotDirIsAnExistingDirectoryKeptAbsolute) {
   namespace fs = std::filesystem;
   const ParsedCommandLine p = parse({"--screenshot-dir=."});
-  ASSERT_EQ(p.action, ParsedCommandLine::Action::run) << p.error;
+  ASSERT_EQ(p.action, ParsedCommandLine::Action::kRun) << p.error;
   EXPECT_TRUE(fs::path(p.options.screenshot_dir).is_absolute());
   EXPECT_TRUE(fs::equivalent(p.options.screenshot_dir, fs::current_path()));
   EXPECT_EQ(parse({}).options.screenshot_dir, "");  // the window's default: "."

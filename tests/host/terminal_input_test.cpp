@@ -182,19 +182,19 @@ TEST(TerminalInput, RepliesOfTheTerminalAreReportedNotTyped) {
   std::vector<TerminalInput> in;
   d.feed("\x1b[5;3R\x1b[?63;1;2;4;6c\x1b_Gi=31;OK\x1b\\", in);
   ASSERT_EQ(in.size(), 3u);
-  EXPECT_EQ(in[0].kind, TerminalInput::Kind::cursor_report);
+  EXPECT_EQ(in[0].kind, TerminalInput::Kind::kCursorReport);
   EXPECT_EQ(in[0].numbers, (std::vector<int>{5, 3}));
-  EXPECT_EQ(in[1].kind, TerminalInput::Kind::device_attributes);
+  EXPECT_EQ(in[1].kind, TerminalInput::Kind::kDeviceAttributes);
   EXPECT_EQ(in[1].numbers, (std::vector<int>{63, 1, 2, 4, 6}));
-  EXPECT_EQ(in[2].kind, TerminalInput::Kind::graphics_reply);
+  EXPECT_EQ(in[2].kind, TerminalInput::Kind::kGraphicsReply);
   EXPECT_EQ(in[2].text, "i=31;OK");
   // At row 1 the same form is F3 with a modifier.
   EXPECT_EQ(decode("\x1b[1;2R"), (std::vector<Pc98Key>{with(f(3), kS)}));
 }
 
 TEST(TerminalInput, TheTerminalsOwnDescriptionIsTriedFirst) {
-  TerminalKeyDecoder d({{"\x1b[M", {host::NamedKey::f1, false, false}},
-                        {"\x1bZ", {host::NamedKey::home, false, false}}});
+  TerminalKeyDecoder d({{"\x1b[M", {host::NamedKey::kF1, false, false}},
+                        {"\x1bZ", {host::NamedKey::kHome, false, false}}});
   std::vector<TerminalInput> in;
   d.feed("\x1b[M\x1bZ", in);
   EXPECT_EQ(host::keys_of(in), (std::vector<Pc98Key>{kHelp, kHome}));

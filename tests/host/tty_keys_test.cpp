@@ -26,12 +26,12 @@ struct NamedCase {
 
 TEST(TtyKeys, NamedKeysGiveThePc98Codes) {
   const NamedCase cases[] = {
-      {NamedKey::up, 0x3A00},        {NamedKey::down, 0x3D00},     {NamedKey::left, 0x3B00},
-      {NamedKey::right, 0x3C00},     {NamedKey::home, 0x3E00},     {NamedKey::f1, 0x3F00},
-      {NamedKey::end, 0x3F00},       {NamedKey::insert, 0x3800},   {NamedKey::del, 0x3900},
-      {NamedKey::backspace, 0x0E08}, {NamedKey::tab, 0x0F09},      {NamedKey::enter, 0x1C0D},
-      {NamedKey::escape, 0x001B},    {NamedKey::page_down, 0x3600}, {NamedKey::page_up, 0x3700},
-      {NamedKey::f2, 0x6300},        {NamedKey::f10, 0x6B00},
+      {NamedKey::kUp, 0x3A00},        {NamedKey::kDown, 0x3D00},     {NamedKey::kLeft, 0x3B00},
+      {NamedKey::kRight, 0x3C00},     {NamedKey::kHome, 0x3E00},     {NamedKey::kF1, 0x3F00},
+      {NamedKey::kEnd, 0x3F00},       {NamedKey::kInsert, 0x3800},   {NamedKey::kDel, 0x3900},
+      {NamedKey::kBackspace, 0x0E08}, {NamedKey::kTab, 0x0F09},      {NamedKey::kEnter, 0x1C0D},
+      {NamedKey::kEscape, 0x001B},    {NamedKey::kPageDown, 0x3600}, {NamedKey::kPageUp, 0x3700},
+      {NamedKey::kF2, 0x6300},        {NamedKey::kF10, 0x6B00},
   };
   for (const NamedCase& c : cases) {
     const auto k = host::map_named_key(c.key);
@@ -39,16 +39,16 @@ TEST(TtyKeys, NamedKeysGiveThePc98Codes) {
     EXPECT_EQ(k->code, c.code) << static_cast<int>(c.key);
     EXPECT_EQ(k->shift, 0) << static_cast<int>(c.key);
   }
-  EXPECT_FALSE(host::map_named_key(NamedKey::f11).has_value());
-  EXPECT_FALSE(host::map_named_key(NamedKey::f12).has_value());
+  EXPECT_FALSE(host::map_named_key(NamedKey::kF11).has_value());
+  EXPECT_FALSE(host::map_named_key(NamedKey::kF12).has_value());
 }
 
 TEST(TtyKeys, ModifiersAreHeldWithTheKey) {
-  EXPECT_EQ(host::map_named_key(NamedKey::left, false, true), (Pc98Key{0x3B00, pc98::kShiftCtrl}));
-  EXPECT_EQ(host::map_named_key(NamedKey::right, false, true),
+  EXPECT_EQ(host::map_named_key(NamedKey::kLeft, false, true), (Pc98Key{0x3B00, pc98::kShiftCtrl}));
+  EXPECT_EQ(host::map_named_key(NamedKey::kRight, false, true),
             (Pc98Key{0x3C00, pc98::kShiftCtrl}));
-  EXPECT_EQ(host::map_named_key(NamedKey::up, true, false), (Pc98Key{0x3A00, pc98::kShiftShift}));
-  EXPECT_EQ(host::map_named_key(NamedKey::down, true, true),
+  EXPECT_EQ(host::map_named_key(NamedKey::kUp, true, false), (Pc98Key{0x3A00, pc98::kShiftShift}));
+  EXPECT_EQ(host::map_named_key(NamedKey::kDown, true, true),
             (Pc98Key{0x3D00, pc98::kShiftShift | pc98::kShiftCtrl}));
 }
 
@@ -142,7 +142,7 @@ TEST(TtyKeys, ScriptedStepsTakeDumpsThenTypeOneKey) {
   std::remove(dump.c_str());
   std::deque<host::KeyStep> steps;
   host::KeyStep text;
-  text.kind = host::KeyStep::Kind::screen_text;
+  text.kind = host::KeyStep::Kind::kScreenText;
   text.path = dump;
   host::KeyStep ret;
   ret.code = 0x1C0D;

@@ -385,16 +385,16 @@ TEST(WindowSizes, KeysTheWindowKeeps) {
     WindowKey want;
   };
   const Case cases[] = {
-      {SDLK_F12, KMOD_NONE, WindowKey::screenshot},
-      {SDLK_PRINTSCREEN, KMOD_NONE, WindowKey::screenshot},
-      {SDLK_F11, KMOD_NONE, WindowKey::full_screen},
-      {SDLK_RETURN, KMOD_LALT, WindowKey::full_screen},
-      {SDLK_RETURN, KMOD_RALT, WindowKey::full_screen},
-      {SDLK_KP_ENTER, KMOD_LALT, WindowKey::full_screen},
-      {SDLK_RETURN, KMOD_NONE, WindowKey::none},   // RETURN for the machine
-      {SDLK_RETURN, KMOD_LCTRL, WindowKey::none},
-      {SDLK_F10, KMOD_NONE, WindowKey::none},      // f.10 for the machine
-      {SDLK_a, KMOD_LALT, WindowKey::none},
+      {SDLK_F12, KMOD_NONE, WindowKey::kScreenshot},
+      {SDLK_PRINTSCREEN, KMOD_NONE, WindowKey::kScreenshot},
+      {SDLK_F11, KMOD_NONE, WindowKey::kFullScreen},
+      {SDLK_RETURN, KMOD_LALT, WindowKey::kFullScreen},
+      {SDLK_RETURN, KMOD_RALT, WindowKey::kFullScreen},
+      {SDLK_KP_ENTER, KMOD_LALT, WindowKey::kFullScreen},
+      {SDLK_RETURN, KMOD_NONE, WindowKey::kNone},   // RETURN for the machine
+      {SDLK_RETURN, KMOD_LCTRL, WindowKey::kNone},
+      {SDLK_F10, KMOD_NONE, WindowKey::kNone},      // f.10 for the machine
+      {SDLK_a, KMOD_LALT, WindowKey::kNone},
   };
   for (const Case& c : cases)
     EXPECT_EQ(host::window_key(c.sym, c.mod), c.want) << c.sym << " " << c.mod;

@@ -27,14 +27,14 @@ TEST_F(TextCellTest, KindOfEachCodeWord) {
     CellKind kind;
   };
   const Case cases[] = {
-      {0x0020, CellKind::one_byte},       {0x0041, CellKind::one_byte},
-      {0x00B1, CellKind::one_byte},       {0x00FF, CellKind::one_byte},
-      {0x2204, CellKind::left_half},      {0x2284, CellKind::right_half},
-      {0x2110, CellKind::left_half},      {0x2190, CellKind::right_half},
-      {0x4108, CellKind::left_half},      {0x4109, CellKind::one_cell_kanji},
-      {0x400A, CellKind::one_cell_kanji}, {0x240B, CellKind::one_cell_kanji},
-      {0x410C, CellKind::left_half},      {0x4189, CellKind::right_half},
-      {0x0100, CellKind::left_half},      {0x0180, CellKind::right_half},
+      {0x0020, CellKind::kOneByte},       {0x0041, CellKind::kOneByte},
+      {0x00B1, CellKind::kOneByte},       {0x00FF, CellKind::kOneByte},
+      {0x2204, CellKind::kLeftHalf},      {0x2284, CellKind::kRightHalf},
+      {0x2110, CellKind::kLeftHalf},      {0x2190, CellKind::kRightHalf},
+      {0x4108, CellKind::kLeftHalf},      {0x4109, CellKind::kOneCellKanji},
+      {0x400A, CellKind::kOneCellKanji}, {0x240B, CellKind::kOneCellKanji},
+      {0x410C, CellKind::kLeftHalf},      {0x4189, CellKind::kRightHalf},
+      {0x0100, CellKind::kLeftHalf},      {0x0180, CellKind::kRightHalf},
   };
   for (const Case& c : cases) EXPECT_EQ(pc98::cell_kind(c.code), c.kind) << std::hex << c.code;
 }
