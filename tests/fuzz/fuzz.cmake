@@ -21,5 +21,6 @@ foreach(source ${fuzz_harnesses})
   endif()
   add_test(NAME fuzz.${name}
     COMMAND fuzz_${name} -runs=${runs} ${RUKOSA_FUZZ_DIR}/corpus/${name})
-  set_tests_properties(fuzz.${name} PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
+  set_tests_properties(fuzz.${name} PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8"
+    TIMEOUT ${RUKOSA_TEST_TIMEOUT})
 endforeach()
