@@ -113,7 +113,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
                                                   : make_window_front_end(settings);
       if (!front_end) {
         say(std::string("the ") + (options.display == Display::kTty ? "tty" : "window") +
-            " display is not built yet");
+            " display is not built into this program");
         return exit_status::kHostError;
       }
       break;
