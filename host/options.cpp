@@ -31,7 +31,7 @@ int days_in_month(int year, int month) {
 
 ParsedCommandLine failed(std::string message) {
   ParsedCommandLine r;
-  r.action = ParsedCommandLine::Action::error;
+  r.action = ParsedCommandLine::Action::kError;
   r.error = std::move(message);
   return r;
 }
@@ -68,7 +68,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
       continue;
     }
     if (host_words && word == "-h") {
-      result.action = ParsedCommandLine::Action::help;
+      result.action = ParsedCommandLine::Action::kHelp;
       return result;
     }
     if (!host_words || !word.starts_with("--")) {
@@ -95,11 +95,11 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
     if (name == "--help" || name == "--version" || name == "--function-key-row") {
       if (has_value) return bad("it takes no value");
       if (name == "--help") {
-        result.action = ParsedCommandLine::Action::help;
+        result.action = ParsedCommandLine::Action::kHelp;
         return result;
       }
       if (name == "--version") {
-        result.action = ParsedCommandLine::Action::version;
+        result.action = ParsedCommandLine::Action::kVersion;
         return result;
       }
       o.machine.function_key_row = true;
@@ -128,9 +128,9 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
       else if (value == "wide") o.ambiguous_width = AmbiguousWidth::kWide;
       else return bad("the widths are narrow and wide");
     } else if (name == "--display") {
-      if (value == "headless") o.display = Display::headless;
-      else if (value == "tty") o.display = Display::tty;
-      else if (value == "window") o.display = Display::window;
+      if (value == "headless") o.display = Display::kHeadless;
+      else if (value == "tty") o.display = Display::kTty;
+      else if (value == "window") o.display = Display::kWindow;
       else return bad("the displays are headless, tty and window");
     } else if (name == "--keys") {
       o.keys.push_back(KeySource{false, value});
