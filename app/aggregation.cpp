@@ -17,6 +17,7 @@ void (*no_data_hook)() = nullptr;
 
 namespace {
 
+// Kept quirk: "The per-day sums wrap at 16 bits" (docs/QUIRKS.md).
 // Totals are 32-bit and per-day amounts 16-bit; both wrap.
 void add_to_day(int16_t (&days)[32], int16_t day, int32_t amount) {
   // A day the arrays have no entry for counts in the totals only.
@@ -45,6 +46,7 @@ void sum_phone_fees() {
     if (!field32(i, kFee, fee)) return;
     int16_t month, day;
     field16(i, kCallMonth, month);
+    // Kept quirk: "Years are not read" (docs/QUIRKS.md).
     if (month == stats.month) {
       stats.current.phone_fee = plus32(stats.current.phone_fee, fee);
       field16(i, kCallDay, day);
@@ -54,6 +56,7 @@ void sum_phone_fees() {
       field16(i, kCallDay, day);
       add_to_day(stats.prev_daily_fee, day, fee);
     }
+    // Kept quirk: "A zero fee ends the first pass" (docs/QUIRKS.md).
     // A zero fee marks the end of the fees.
     if (fee == 0) return;
   }
@@ -101,6 +104,7 @@ void aggregate_month() {
   stats.current = MonthTotals{};
   stats.previous = MonthTotals{};
   stats.no_prev_charge = 0;
+  // Kept quirk: "Years are not read" (docs/QUIRKS.md).
   stats.prev_month = stats.month == 1 ? int16_t{12}
                                       : static_cast<int16_t>(static_cast<uint16_t>(
                                             static_cast<uint16_t>(stats.month) - 1u));

@@ -32,6 +32,7 @@ int program_entry(int argc, char** argv) {
   if (argc <= 1) {
     stats.month = stats.today_month;
   } else if (argc == 2) {
+    // Kept quirk: "No range check on the command line" (docs/QUIRKS.md).
     stats.month = decimal_value16(argv[1]);
   } else {
     libc::printf("\x1b[31m入力エラー！\x1b[0m\n");

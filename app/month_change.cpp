@@ -53,6 +53,7 @@ int change_month() {
   }
   // today_month and today_day keep the date read at start-up.
   no_data_hook = stop_graphics_before_end;
+  // Kept quirk: "The month change never returns" (docs/QUIRKS.md).
   start_month();
   pc98::libc::exit(1);
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+// Kept quirk: "Numbers wrap as the machine's do" (docs/QUIRKS.md).
 inline int32_t plus32(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }

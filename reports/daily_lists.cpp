@@ -23,6 +23,7 @@ void print_list(const DailyList& list) {
   const int16_t* v = list.amounts;
   libc::printf("NIFTY-Serve 通話料金・課金表示　RUKOSA98 Ver1.31\n");
   libc::printf(list.month_line, stats.month);
+  // Kept quirk: "Every month is listed and plotted with 31 days" (docs/QUIRKS.md).
   for (int d = 1; d <= 25; d += 4) {
     libc::printf(list.four_day_line, d, v[d], d + 1, v[d + 1], d + 2, v[d + 2], d + 3, v[d + 3]);
   }

@@ -60,6 +60,7 @@ Scale scale_for_key(uint8_t key, const Scale& fallback) {
     case '3': return {6, &labels_1800};
     case '4': return {8, &labels_2400};
     case '5': return {10, &labels_3000};
+    // Kept quirk: "The graph takes any key for its scale" (docs/QUIRKS.md).
     default: return fallback;
   }
 }
@@ -108,6 +109,7 @@ int show_graph(const Graph& graph) {
 
 void draw_day_polyline(const int16_t* values, int16_t divisor, int16_t palette) {
   int16_t height[32];
+  // Kept quirk: "Every month is listed and plotted with 31 days" (docs/QUIRKS.md).
   for (int d = 1; d <= 31; ++d) height[d] = static_cast<int16_t>(values[d] / divisor);
   auto x_of = [](int d) { return static_cast<int16_t>(kFirstDayX + kDaySpacing * (d - 1)); };
   // A height beyond the 16-bit range of dot coordinates wraps as it would

@@ -10,7 +10,9 @@ namespace libc = pc98::libc;
 
 int16_t day_average(int32_t total) {
   const int32_t quotient = divide32(total, day_count());
+  // Kept quirk: "Day averages are 16-bit" (docs/QUIRKS.md).
   const auto average = static_cast<int16_t>(static_cast<uint16_t>(quotient));
+  // Kept quirk: "An average of 0 shows as 1" (docs/QUIRKS.md).
   return average == 0 ? int16_t{1} : average;
 }
 
@@ -50,6 +52,7 @@ const FigureBlock blocks[] = {
 void print_summary_body() {
   const bool compare = stats.no_prev_charge == 0;
 
+  // Kept quirk: "The summary scrolls" (docs/QUIRKS.md).
   libc::printf("\n\n　NIFTY-Serve 通話料金・課金表示　RUKOSA98 Ver1.31\n");
   libc::printf("\n　%d月の通信内容は、\n", stats.month);
 

@@ -13,6 +13,7 @@ int32_t divide32(int32_t a, int32_t b) {
 }
 
 int16_t day_count() {
+  // Kept quirk: "Every other month counts 31 days" (docs/QUIRKS.md).
   if (stats.month == stats.today_month) return stats.today_day;
   return 31;
 }
@@ -37,6 +38,7 @@ void print_pace_verdict(int32_t projection, int32_t previous_total) {
 
 void print_early_login_verdict(int32_t early, int32_t previous_early) {
   const int32_t previous = previous_early == 0 ? 1 : previous_early;
+  // Kept quirk: "Every other month counts 31 days" (docs/QUIRKS.md).
   // Early logins per day, times 100; the month before always counts 31 days.
   const int32_t rate = divide32(times32(early, 100), day_count());
   const int32_t base = divide32(times32(previous, 100), 31);

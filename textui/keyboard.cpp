@@ -45,6 +45,7 @@ const uint16_t edit_keys[kEditKeyCount] = {
     0x7F32,  // INS: insert or overwrite
 };
 
+// Kept quirk: "Keys typed ahead are dropped" (docs/QUIRKS.md).
 void flush_keyboard() {
   pc98::disable_interrupts();
   pc98::pokew(0, kKeyHeadOff, kKeyBufferStart);
