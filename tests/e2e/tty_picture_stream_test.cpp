@@ -1,0 +1,127 @@
+// What the terminal front end sends a terminal that shows pictures, read
+// from the pseudo-terminal's other side: one picture a changed screen, none
+// for a key that changes nothing, and the picture where it is centred.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PictureStream : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/rk98s_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    fs::copy_file(std::string(TEST_SOURCE_DIR) + "/TELFEE.TEL", root_ + "/TELFEE.TEL");
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+    fs::remove_all(root_);
+  }
+
+  // The program on a terminal of 110 x 34 cells of 6 x 13 dots.
+  void start(const std::string& graphics) {
+    struct winsize size {};
+    size.ws_col = 110;
+    size.ws_row = 34;
+    size.ws_xpixel = 660;
+    size.ws_ypixel = 442;
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      if (::chdir(root_.c_str()) != 0) ::_exit(126);
+      ::setenv("TERM", "xterm", 1);
+      const std::string binary = std::string(RUKOSA_BUILD_DIR) + "/rukosa98p";
+      ::execl(binary.c_str(), binary.c_str(), "--display=tty", graphics.c_str(),
+              "--ambiguous=narrow", "--date=1996-03-20", "3", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+
+  // Reads what the program writes until want appears want_count times in
+  // all it wrote, or it goes quiet for a while after that.
+  void read_until(const std::string& want, size_t want_count) {
+    for (int i = 0; i < 3000 && count(want) < want_count; ++i) read_some(10);
+  }
+  void read_quiet() {  // until nothing has come for 300 ms
+    while (read_some(300)) {
+    }
+  }
+  bool read_some(int timeout_ms) {
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, timeout_ms) <= 0) return false;
+    char buffer[65536];
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    out_.append(buffer, static_cast<size_t>(n));
+    return true;
+  }
+  size_t count(const std::string& s) const {
+    size_t n = 0;
+    for (size_t at = out_.find(s); at != std::string::npos; at = out_.find(s, at + 1)) ++n;
+    return n;
+  }
+  void type(const std::string& bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  std::string root_, out_;
+  pid_t pid_ = -1;
+  int master_ = -1;
+};
+
+TEST_F(PictureStream, SixelOnlyForAChangedScreen) {
+  start("--graphics=sixel");
+  const std::string sixel = "\x1bP0;1;0q\"1;1;640;400";
+  read_until(sixel, 1);
+  read_quiet();
+  EXPECT_EQ(count(sixel), 1u);
+  // Centred: 107 x 31 cells of picture in 110 x 34, a line to spare below.
+  EXPECT_NE(out_.find("\x1b[2;2H" + sixel), std::string::npos);
+  type("\x1bOF");  // End (HELP): the menu has no help, nothing changes
+  read_quiet();
+  EXPECT_EQ(count(sixel), 1u) << "an unchanged screen was sent again";
+  type("\x1bOB");  // Down: the highlight moves
+  read_until(sixel, 2);
+  read_quiet();
+  EXPECT_EQ(count(sixel), 2u);
+  type("\x1b");
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
+  pid_ = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(PictureStream, KittyOnlyForAChangedScreen) {
+  start("--graphics=kitty");
+  const std::string kitty = "\x1b_Ga=T,f=24,s=640,v=400,i=1";
+  read_until(kitty, 1);
+  read_quiet();
+  EXPECT_EQ(count(kitty), 1u);
+  type("\x1bOF");
+  read_quiet();
+  EXPECT_EQ(count(kitty), 1u) << "an unchanged screen was sent again";
+  type("\x1bOB");
+  read_until(kitty, 2);
+  EXPECT_EQ(count(kitty), 2u);
+}
+
+}  // namespace
