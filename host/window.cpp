@@ -138,8 +138,11 @@ bool WindowFrontEnd::start(std::string& error) {
         std::to_string(scale_));
   }
   const WindowSize size = window_size(scale_, options_.tall_dots);
+  // Hidden until it can be drawn in: a renderer may replace the window with
+  // one made for it, and a window shown before that would vanish again, with
+  // a close or a key given to it lost.
   window_ = sdl().CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             size.width, size.height, SDL_WINDOW_RESIZABLE);
+                             size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
     error = std::string("--display=window cannot open a window: ") + sdl().GetError();
     sdl().Quit();
@@ -168,6 +171,7 @@ bool WindowFrontEnd::start(std::string& error) {
       sdl().RenderSetIntegerScale(renderer_, SDL_TRUE) != 0)
     return fail("cannot scale");
   sdl().SetWindowMinimumSize(window_, one.width, one.height);
+  sdl().ShowWindow(window_);
   sdl().StartTextInput();
   started_ = true;
   present();

@@ -114,8 +114,9 @@ class WindowProgram : public ::testing::Test {
   }
 
   // The window shows the picture; it is looked at again for a while (the
-  // program draws, the blink comes and goes).
-  void expect_window_shows(unsigned long window, const std::string& png) {
+  // program draws, the blink comes and goes). A window gone meanwhile is
+  // looked for again by its name, so that keys go to the one that shows it.
+  void expect_window_shows(unsigned long& window, const std::string& png) {
     int pw = 0, ph = 0;
     const std::vector<uint8_t> want = read_png(png, pw, ph);
     ASSERT_EQ(pw, 640) << png;
@@ -125,6 +126,7 @@ class WindowProgram : public ::testing::Test {
     for (int i = 0; i < 1000; ++i) {
       got = xvfb::grab_window(window, w, h);
       if (got == want) return;
+      if (got.empty()) window = xvfb::find_window("RUKOSA98 (rukosa98p)");
       ::usleep(30000);
     }
     ASSERT_EQ(w, 640);
@@ -195,7 +197,7 @@ TEST_F(WindowProgram, ScaleTooLargeIsReducedAndTheScreenshotGoesWhereAsked) {
   ASSERT_NE(window, 0u) << "no window appeared";
   int w = 0, h = 0;
   for (int i = 0; i < 1000 && (w != 1280 || h != 800); ++i) {
-    xvfb::grab_window(window, w, h);
+    if (xvfb::grab_window(window, w, h).empty()) window = xvfb::find_window("RUKOSA98 (rukosa98p)");
     if (w != 1280 || h != 800) ::usleep(30000);
   }
   EXPECT_EQ(w, 1280);

@@ -140,12 +140,16 @@ std::vector<uint8_t> grab_window(unsigned long window, int& width, int& height) 
 
 namespace {
 
+// Only a window on the screen counts: a program may make a window of that
+// name and replace it before showing anything (SDL does, for a renderer),
+// and keys or a close sent to that one would be lost.
 unsigned long find_in(Display* d, Window w, const std::string& title) {
   char* name = nullptr;
   if (XFetchName(d, w, &name) != 0 && name != nullptr) {
     const bool same = title == name;
     XFree(name);
-    if (same) return w;
+    XWindowAttributes wa;
+    if (same && XGetWindowAttributes(d, w, &wa) != 0 && wa.map_state == IsViewable) return w;
   }
   Window root, parent;
   Window* children = nullptr;

@@ -17,7 +17,7 @@ bool running();
 // read. width and height receive its size.
 std::vector<uint8_t> grab_window(unsigned long window, int& width, int& height);
 
-// Finds the top-level window whose name is title; 0 when there is none.
+// Finds the shown top-level window whose name is title; 0 when there is none.
 unsigned long find_window(const std::string& title);
 // Asks the window to close, as a window manager's close button does.
 void request_close(unsigned long window);
