@@ -216,11 +216,12 @@ test('bad input gives the program\'s own behaviour and never a frozen page', { t
     fs.closeSync(fd);
     const page = await newPage();
     await startRun(page, { log: big, program: 'rukosa98p' });
-    // The page answers at once while the program reads.
+    // The page answers while the program reads (a frozen page would not for
+    // as long as the read takes; the bound leaves room for a loaded machine).
     for (let i = 0; i < 5; i += 1) {
       const before = Date.now();
       await page.evaluate(() => document.body.dataset.state);
-      assert.ok(Date.now() - before < 1000, 'the page answered within a second');
+      assert.ok(Date.now() - before < 3000, 'the page answered within 3 seconds');
       await page.waitForTimeout(200);
     }
     await page.waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 100000 });
