@@ -6,7 +6,8 @@
 #                            writes for the same month from another member's log
 #                            (examples/second-member/TELFEE.TEL)
 #   ./dev.sh test            the whole test suite: a normal and a sanitizer build,
-#                            then a Release build (built, not run again)
+#                            then a Release build (built, not run again), then
+#                            the web build under node and its page in chromium
 #   ./dev.sh build           only build
 #   ./dev.sh web [PORT]      the program for the browser, built into build-web/,
 #                            its page served on 127.0.0.1 (port 8098 unless told)
