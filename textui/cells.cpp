@@ -8,6 +8,8 @@
 int text_last_row() { return pc98::peekb(kBiosWorkSeg, kLastRowOff); }
 uint8_t text_row_mode() { return pc98::peekb(kBiosWorkSeg, kRowModeOff); }
 
+// The program's own conversion, as it computes it; the machine's console has
+// its own (pc98/charset) (docs/ARCHITECTURE.md).
 uint16_t sjis_to_jis(uint16_t code) {
   const int s1 = code >> 8;
   int s2 = code & 0xFF;
