@@ -603,11 +603,7 @@ TEST_F(TtyInTmux, ALogCutWhileTheMenuWaitsIsSummedAsItIsThen) {
   wait_for_screen(dump("menu.txt"));
   EXPECT_EQ(summary_fee(e2e::read_file(root_ + "/cwd/rukosa.dat")), "30000");
   fs::resize_file(log, 56 * 1000);  // another program cuts it
-  // A key typed before the menu waits again is dropped by its flush: each
-  // key once the highlight it moves is seen.
-  std::string before = tmux_->capture_rendered();
   tmux_->keys({"9"});
-  wait_for_change(*tmux_, before);
   tmux_->keys({"Enter"});
   wait_for_screen(dump("prompt.txt"));
   tmux_->keys({"3", "Enter"});
@@ -621,9 +617,7 @@ TEST_F(TtyInTmux, ALogCutWhileTheMenuWaitsIsSummedAsItIsThen) {
     ::usleep(30000);
   }
   EXPECT_EQ(fee, "10000");
-  before = tmux_->capture_rendered();
   tmux_->keys({"1"});
-  wait_for_change(*tmux_, before);
   tmux_->keys({"Enter"});
   wait_for_screen(dump("summary.txt"));
   tmux_->keys({"Space"});
