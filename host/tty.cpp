@@ -324,7 +324,6 @@ bool TtyFrontEnd::start(std::string& error) {
     error = "the terminal cannot place the cursor (TERM=" + term_name() + ")";
     return false;
   }
-  screen_ = screen;
   started_ = true;
   set_leave_sequence();
   cbreak();  // Ctrl+C, Ctrl+Z and Ctrl+\ stay signals

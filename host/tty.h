@@ -106,7 +106,6 @@ class TtyFrontEnd : public HostFrontEnd {
   bool colours_ = false;
   bool pairs_offset_ = false;   // colour pairs numbered from 1 (room for 64)
   bool bright_ = false;         // the terminal has 16 colours: use the bright ones
-  void* screen_ = nullptr;      // the ncurses SCREEN
   TerminalKeyDecoder decoder_;
   uint64_t next_key_look_ms_ = 0;
   std::vector<uint8_t> dots_;

@@ -101,4 +101,16 @@ ProcessResult run_process(const ProcessRequest& request, const std::string& capt
   return r;
 }
 
+ProcessResult run_headless(const std::string& binary, const std::string& keys,
+                           const std::vector<std::string>& args, const std::string& cwd,
+                           const std::string& capture_dir) {
+  ProcessRequest request;
+  request.binary = binary;
+  request.argv0 = binary;
+  request.args = {"--display=headless", "--keys=" + keys};
+  request.args.insert(request.args.end(), args.begin(), args.end());
+  request.cwd = cwd;
+  return run_process(request, capture_dir);
+}
+
 }  // namespace e2e

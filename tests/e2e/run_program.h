@@ -33,6 +33,12 @@ struct ProcessRequest {
 
 ProcessResult run_process(const ProcessRequest& request, const std::string& capture_dir);
 
+// The same session headless, for the screens a front end must show: binary
+// with --display=headless --keys=KEYS and args, in cwd.
+ProcessResult run_headless(const std::string& binary, const std::string& keys,
+                           const std::vector<std::string>& args, const std::string& cwd,
+                           const std::string& capture_dir);
+
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 

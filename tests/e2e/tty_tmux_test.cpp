@@ -259,13 +259,7 @@ class TtyInTmux : public ::testing::Test {
 
   // Headless dumps of the same session: the tokens, with text:NAME steps.
   void headless(const std::string& keys, const Words& args) {
-    e2e::ProcessRequest request;
-    request.binary = binary();
-    request.argv0 = binary();
-    request.args = {"--display=headless", "--keys=" + keys};
-    request.args.insert(request.args.end(), args.begin(), args.end());
-    request.cwd = root_ + "/cwd";
-    e2e::run_process(request, root_);
+    e2e::run_headless(binary(), keys, args, root_ + "/cwd", root_);
   }
   std::string dump(const std::string& name) { return e2e::read_file(root_ + "/" + name); }
 

@@ -118,13 +118,7 @@ class TtyInXterm : public ::testing::Test {
   std::string binary() const { return std::string(RUKOSA_BUILD_DIR) + "/rukosa98p"; }
 
   void headless(const std::string& keys, const Words& args) {
-    e2e::ProcessRequest request;
-    request.binary = binary();
-    request.argv0 = binary();
-    request.args = {"--display=headless", "--keys=" + keys};
-    request.args.insert(request.args.end(), args.begin(), args.end());
-    request.cwd = root_ + "/cwd";
-    e2e::run_process(request, root_);
+    e2e::run_headless(binary(), keys, args, root_ + "/cwd", root_);
   }
 
   void start_xterm(const Words& xterm_options, const Words& args) {

@@ -113,6 +113,27 @@ class WindowProgram : public ::testing::Test {
     wait_status(pid);
   }
 
+  // The program in a window with the window's own renderer, as a person gets
+  // it (the graphics libraries' own allocations are not this program's
+  // leaks); its X window once it appears, 0 when none does.
+  unsigned long start_window(const Words& args, const std::string& err_file = "") {
+    Words words{binary(), "--display=window"};
+    words.insert(words.end(), args.begin(), args.end());
+    pid_ = spawn(words, root_,
+                 {"SDL_RENDER_DRIVER=", "SDL_FRAMEBUFFER_ACCELERATION=",
+                  std::string("ASAN_OPTIONS=") +
+                      (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
+                      ":detect_leaks=0"},
+                 err_file);
+    if (pid_ <= 0) return 0;
+    unsigned long window = 0;
+    for (int i = 0; i < 1000 && window == 0; ++i) {
+      window = xvfb::find_window("RUKOSA98 (rukosa98p)");
+      if (window == 0) ::usleep(30000);
+    }
+    return window;
+  }
+
   // The window shows the picture; it is looked at again for a while (the
   // program draws, the blink comes and goes). A window gone meanwhile is
   // looked for again by its name, so that keys go to the one that shows it.
@@ -147,19 +168,7 @@ TEST_F(WindowProgram, ShowsTheHeadlessPicturesKeysWorkAndClosingEndsTheProcess) 
   for (const char* name : {"menu.png", "graph.png", "box.png", "moved.png"})
     ASSERT_TRUE(fs::exists(d + name)) << name << " was not written by the headless run";
 
-  // The window's own renderer, as a person gets it; the graphics libraries'
-  // own allocations are not this program's leaks.
-  pid_ = spawn({binary(), "--display=window", "--scale=1", "--date=1996-03-20", "--keys=4 RET 1", "3"},
-               root_, {"SDL_RENDER_DRIVER=", "SDL_FRAMEBUFFER_ACCELERATION=",
-                       std::string("ASAN_OPTIONS=") +
-                           (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
-                           ":detect_leaks=0"});
-  ASSERT_GT(pid_, 0);
-  unsigned long window = 0;
-  for (int i = 0; i < 1000 && window == 0; ++i) {
-    window = xvfb::find_window("RUKOSA98 (rukosa98p)");
-    if (window == 0) ::usleep(30000);
-  }
+  unsigned long window = start_window({"--scale=1", "--date=1996-03-20", "--keys=4 RET 1", "3"});
   ASSERT_NE(window, 0u) << "no window appeared";
 
   expect_window_shows(window, d + "graph.png");
@@ -181,19 +190,8 @@ TEST_F(WindowProgram, ShowsTheHeadlessPicturesKeysWorkAndClosingEndsTheProcess) 
 TEST_F(WindowProgram, ScaleTooLargeIsReducedAndTheScreenshotGoesWhereAsked) {
   const std::string shots = root_ + "/shots", err = root_ + "/err.txt";
   fs::create_directory(shots);
-  pid_ = spawn({binary(), "--display=window", "--scale=5", "--screenshot-dir=" + shots,
-                "--date=1996-03-20", "3"},
-               root_, {"SDL_RENDER_DRIVER=", "SDL_FRAMEBUFFER_ACCELERATION=",
-                       std::string("ASAN_OPTIONS=") +
-                           (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
-                           ":detect_leaks=0"},
-               err);
-  ASSERT_GT(pid_, 0);
-  unsigned long window = 0;
-  for (int i = 0; i < 1000 && window == 0; ++i) {
-    window = xvfb::find_window("RUKOSA98 (rukosa98p)");
-    if (window == 0) ::usleep(30000);
-  }
+  unsigned long window =
+      start_window({"--scale=5", "--screenshot-dir=" + shots, "--date=1996-03-20", "3"}, err);
   ASSERT_NE(window, 0u) << "no window appeared";
   int w = 0, h = 0;
   for (int i = 0; i < 1000 && (w != 1280 || h != 800); ++i) {
@@ -225,17 +223,7 @@ TEST_F(WindowProgram, ScaleTooLargeIsReducedAndTheScreenshotGoesWhereAsked) {
 TEST_F(WindowProgram, KeysTypedAheadAreDroppedByTheProgramsFlush) {
   const std::string d = root_ + "/";
   headless("snap:" + d + "menu.png DOWN snap:" + d + "moved.png ESC");
-  pid_ = spawn({binary(), "--display=window", "--scale=1", "--date=1996-03-20", "3"}, root_,
-               {"SDL_RENDER_DRIVER=", "SDL_FRAMEBUFFER_ACCELERATION=",
-                std::string("ASAN_OPTIONS=") +
-                    (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
-                    ":detect_leaks=0"});
-  ASSERT_GT(pid_, 0);
-  unsigned long window = 0;
-  for (int i = 0; i < 1000 && window == 0; ++i) {
-    window = xvfb::find_window("RUKOSA98 (rukosa98p)");
-    if (window == 0) ::usleep(30000);
-  }
+  unsigned long window = start_window({"--scale=1", "--date=1996-03-20", "3"});
   ASSERT_NE(window, 0u) << "no window appeared";
   expect_window_shows(window, d + "menu.png");
   // Three Downs typed while the program cannot read arrive together: the
