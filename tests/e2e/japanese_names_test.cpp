@@ -120,6 +120,30 @@ TEST_P(JapaneseNames, ANameShiftJisCannotHoldIsNotFound) {
       << beside.err;
 }
 
+// A character that Shift-JIS writes only as another one (〜 as ～, ¥ as
+// "\", ‾ as "~") would come back as another name: a directory that does
+// hold a log under that other name is not taken for the one asked for.
+TEST_P(JapaneseNames, ANameThatWouldComeBackAsAnotherIsNotFound) {
+  struct Case {
+    std::string asked;  // TELFEE, below root_
+    std::string other;  // where the machine's bytes would lead, below root_
+  };
+  const std::vector<Case> cases = {
+      {u8(u8"ログ〜"), u8(u8"ログ～")},
+      {u8(u8"a¥b"), "a/b"},
+      {u8(u8"c‾d"), "c~d"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    fs::create_directories(root_ + "/" + c.asked);
+    put_log(root_ + "/" + c.other);
+    const e2e::ProcessResult r = run(root_ + "/cwd", plain_bin(), {{"TELFEE", root_ + "/" + c.asked}});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_EQ(r.out, kNoLogUtf8);
+    EXPECT_NE(r.err.find("cannot be written in Shift-JIS"), std::string::npos) << r.err;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothEditions, JapaneseNames, ::testing::Values("rukosa98", "rukosa98p"));
 
 // Edition P writes its summary into the Japanese directory its rukosa.cfg
