@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
+#include "tests/support/child_wait.h"
 
 namespace {
 
@@ -148,8 +149,8 @@ TEST_F(SummaryRace, AKillAtAnyMomentLeavesTheOldOrTheNewSummary) {
     ASSERT_GT(pid, 0);
     ::usleep(static_cast<useconds_t>(delay(random)));
     ::kill(pid, SIGKILL);
-    int wstatus = 0;
-    ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
+    const int wstatus = test_support::wait_child(pid, 60, "rukosa98p");
+    ASSERT_NE(wstatus, -1);
     if (WIFSIGNALED(wstatus)) ++killed;
     const std::string now = e2e::read_file(root_ + "/host/rukosa.dat");
     EXPECT_TRUE(now == february || now == march) << "after kill " << i << ": \"" << now << "\"";

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
+#include "tests/support/child_wait.h"
 
 namespace {
 
@@ -51,13 +52,10 @@ Output run(const Words& words) {
   }
   ::close(fds[1]);
   Output o;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) o.out.append(buffer, static_cast<size_t>(n));
+  o.out = test_support::read_to_end(fds[0], pid, 60, words[0].c_str());
   ::close(fds[0]);
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  const int wstatus = test_support::wait_child(pid, 60, words[0].c_str());
+  o.status = wstatus != -1 && WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
   return o;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
+#include "tests/support/child_wait.h"
 
 namespace {
 
@@ -80,9 +82,8 @@ pid_t spawn(const Words& words, const std::string& display, int out_fd = -1) {
 }
 
 int wait_for(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const int status = test_support::wait_child(pid, 60, "a helper of the xterm checks");
+  return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class TtyInXterm : public ::testing::Test {
@@ -99,8 +100,10 @@ class TtyInXterm : public ::testing::Test {
     xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "", fds[1]);
     ::close(fds[1]);
     std::string number;
+    // It writes the number once it accepts clients; 20 s is plenty.
     char c;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    pollfd ready{fds[0], POLLIN, 0};
+    while (::poll(&ready, 1, 20000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     ::close(fds[0]);
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     display_ = ":" + number;

@@ -17,6 +17,7 @@
 #include "pc98/dos_path.h"
 #include "pc98/libc.h"
 #include "pc98/machine.h"
+#include "tests/support/child_wait.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ TEST(EndingSignals, AFileBeingWrittenIsRemovedAndTheOldOneStays) {
       std::raise(sig);
       ::_exit(11);  // not reached: the signal ends the process
     }
-    int wstatus = 0;
-    ASSERT_EQ(::waitpid(pid, &wstatus, 0), pid);
+    const int wstatus = test_support::wait_child(pid, 30, "the writing child");
+    ASSERT_NE(wstatus, -1);
     ASSERT_TRUE(WIFSIGNALED(wstatus)) << wstatus;
     EXPECT_EQ(WTERMSIG(wstatus), sig);
     std::vector<std::string> names;

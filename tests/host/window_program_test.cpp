@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/host/window_xvfb.h"
+#include "tests/support/child_wait.h"
 
 namespace {
 
@@ -73,15 +74,8 @@ pid_t spawn(const Words& words, const std::string& cwd, const std::vector<std::s
 // The process's exit status, or -1 when it has not ended within a minute
 // (it is killed then, so that a test fails instead of hanging).
 int wait_status(pid_t pid) {
-  int wstatus = 0;
-  pid_t ended = 0;
-  for (int i = 0; i < 2000 && (ended = ::waitpid(pid, &wstatus, WNOHANG)) == 0; ++i) ::usleep(30000);
-  if (ended == 0) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &wstatus, 0);
-    return -1;
-  }
-  if (ended != pid) return -1;
+  const int wstatus = test_support::wait_child(pid, 60, "rukosa98p");
+  if (wstatus == -1) return -1;
   if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) return 128 + WTERMSIG(wstatus);
   return -1;

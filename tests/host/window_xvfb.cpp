@@ -1,6 +1,7 @@
 // A private X server for the window checks: start, stop, read a window back,
 // find a window by name, close it, type into it.
 #include "tests/host/window_xvfb.h"
+#include "tests/support/child_wait.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -89,7 +90,7 @@ bool start(std::string& why) {
   ::close(fds[0]);
   if (number.empty()) {
     ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
+    test_support::wait_child(pid, 20, "Xvfb");
     why = "Xvfb did not start (is the xvfb package installed?)";
     return false;
   }
@@ -108,7 +109,7 @@ void stop() {
   if (g_pid <= 0) return;
   if (connection() != nullptr) XCloseDisplay(connection());
   ::kill(g_pid, SIGTERM);
-  ::waitpid(g_pid, nullptr, 0);
+  test_support::wait_child(g_pid, 20, "Xvfb");
   g_pid = -1;
 }
 

@@ -26,8 +26,9 @@ std::string read_file(const std::string& path) {
 // source is UTF-8.
 std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
+// A tool that does not end within a minute is killed (status 124 or 137).
 int run(const std::string& command) {
-  const int raw = std::system(command.c_str());
+  const int raw = std::system(("timeout -k 5 60 sh -c \"" + command + "\"").c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 

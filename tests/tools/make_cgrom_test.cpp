@@ -40,7 +40,8 @@ class MakeCgrom : public ::testing::Test {
   Result run(const std::string& words, const std::string& env = "") {
     const std::string command = env + " '" + std::string(RUKOSA_BUILD_DIR) + "/tools/make_cgrom' " + words +
                                 " -o '" + out() + "' 2> '" + root_ + "/err'";
-    const int raw = std::system(command.c_str());
+    // A run that does not end within a minute is killed (status 124 or 137).
+    const int raw = std::system(("timeout -k 5 60 sh -c \"" + command + "\"").c_str());
     Result r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.err = read_file(root_ + "/err");
