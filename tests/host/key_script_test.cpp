@@ -2,6 +2,7 @@
 #include "host/key_script.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -131,9 +132,11 @@ std::vector<KeyStep> drain(host::KeyScript& script) {
 class KeyScriptFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    // One directory a test: CTest runs them side by side.
+    // One directory a test and a process: CTest runs them side by side, and
+    // other builds of the suite may run on the same machine.
     dir_ = std::filesystem::path(::testing::TempDir()) /
-           (std::string("key_script_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           (std::string("key_script_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+            "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }

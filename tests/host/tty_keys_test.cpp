@@ -1,6 +1,7 @@
 // The host keyboard as PC-98 keys: named keys, terminal control codes, typed
 // text, and the scripted keys the terminal and window type first.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <deque>
@@ -138,7 +139,8 @@ TEST(TtyKeys, CtrlWithALetterOrSymbol) {
 
 TEST(TtyKeys, ScriptedStepsTakeDumpsThenTypeOneKey) {
   pc98::machine_reset();
-  const std::string dump = ::testing::TempDir() + "tty_keys_dump.txt";
+  const std::string dump =
+      ::testing::TempDir() + "tty_keys_dump_" + std::to_string(::getpid()) + ".txt";
   std::remove(dump.c_str());
   std::deque<host::KeyStep> steps;
   host::KeyStep text;
