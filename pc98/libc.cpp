@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -145,7 +146,8 @@ bool load_window(Stream* f) {
   // size last asked for needs no new question (a file cut since simply gives
   // fewer bytes).
   int64_t size = f->known_size;
-  if (start + static_cast<int64_t>(kStreamBuffer) > size && !file_size(f, size)) size = 0;
+  // (Differences, not sums: a position may lie at the far end of a long.)
+  if (size - start < static_cast<int64_t>(kStreamBuffer) && !file_size(f, size)) size = 0;
   f->known_size = size;
   size_t limit = 0;
   if (size > start)
@@ -165,7 +167,7 @@ bool load_window(Stream* f) {
   f->window = f->cache.get();
   f->window_off = start;
   f->window_len = got;
-  if (f->pos < start + static_cast<int64_t>(got)) return true;
+  if (f->pos - start < static_cast<int64_t>(got)) return true;
   f->window_len = 0;
   return false;
 }
@@ -220,6 +222,11 @@ bool put_raw(Stream* f, const char* bytes, size_t n) {
   if (!f->pending.empty() &&
       f->pos != f->pending_off + static_cast<int64_t>(f->pending.size())) {
     flush_pending(f);
+  }
+  // No file reaches past the largest offset (a seek may go as far).
+  if (static_cast<uint64_t>(std::numeric_limits<int64_t>::max() - f->pos) < n) {
+    f->error = true;
+    return false;
   }
   if (f->pending.empty()) f->pending_off = f->pos;
   f->pending.append(bytes, n);
@@ -418,8 +425,10 @@ int fseek_any(FILE* stream, long offset, int whence) {
     default:
       return -1;
   }
-  const int64_t target = base + static_cast<int64_t>(offset);
-  if (target < 0) return -1;
+  int64_t target = 0;
+  if (__builtin_add_overflow(base, static_cast<int64_t>(offset), &target) || target < 0 ||
+      target > std::numeric_limits<long>::max())
+    return -1;
   f->pos = target;
   f->eof = false;
   return 0;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -218,6 +219,36 @@ TEST_F(LibcTest, SeekFromCurrentAndEnd) {
   EXPECT_EQ(libc::fread(two, 2, 1, f), 1u);
   EXPECT_EQ(libc::fread(two, 2, 1, f), 0u);  // no whole item left
   EXPECT_TRUE(libc::feof(f));
+}
+
+// Offsets at the far end of a long: a seek there is allowed and reads
+// nothing; a seek whose target would not fit in a long fails and leaves the
+// position where it was. No arithmetic on the way may overflow.
+TEST_F(LibcTest, SeeksAtTheEndOfTheOffsetRangeNeverOverflow) {
+  write_host("L.BIN", "0123456789");
+  libc::FILE* f = libc::fopen("A:\\L.BIN", "r+b");
+  ASSERT_NE(f, nullptr);
+  constexpr long kMax = std::numeric_limits<long>::max();
+  for (long far : {kMax, kMax - 1, kMax - 600}) {
+    SCOPED_TRACE(far);
+    ASSERT_EQ(libc::fseek(f, far, SEEK_SET), 0);
+    char buf[16];
+    EXPECT_EQ(libc::fread(buf, 1, sizeof buf, f), 0u);
+    EXPECT_TRUE(libc::feof(f));
+    ASSERT_EQ(libc::fseek(f, far, SEEK_SET), 0);
+    uint64_t word = 1;
+    EXPECT_EQ(libc::fread_word(word, 4, f), 0u);
+    EXPECT_EQ(libc::fgetc(f), EOF);
+  }
+  ASSERT_EQ(libc::fseek(f, 4, SEEK_SET), 0);
+  EXPECT_NE(libc::fseek(f, kMax, SEEK_END), 0);
+  EXPECT_EQ(libc::ftell(f), 4);
+  ASSERT_EQ(libc::fseek(f, kMax, SEEK_SET), 0);
+  EXPECT_NE(libc::fseek(f, 1, SEEK_CUR), 0);
+  EXPECT_EQ(libc::ftell(f), kMax);
+  EXPECT_EQ(libc::fputc('x', f), EOF);  // no file reaches that far
+  EXPECT_NE(libc::fclose(f), 0);
+  EXPECT_EQ(read_host("L.BIN"), "0123456789");
 }
 
 TEST_F(LibcTest, ReadOnlyOpenNeverWritesTheFile) {
