@@ -279,6 +279,30 @@ void abandon(Replacement& r) {
   unlock(r.lock);
 }
 
+bool write_whole(const std::string& path, const std::string& bytes) {
+  Replacement r;
+  Failure why;
+  if (!begin(path, false, r, why)) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t w = ::write(r.fd, bytes.data() + done, bytes.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      abandon(r);
+      return false;
+    }
+    done += static_cast<size_t>(w);
+  }
+  if (!finish(r)) return false;
+  // No one renames this file later: the directory is free again now.
+  auto it = written_at(path);
+  if (it != g_written.end()) {
+    unlock(it->lock);
+    g_written.erase(it);
+  }
+  return true;
+}
+
 bool rename_file(const std::string& from, const std::string& to) {
   auto it = written_at(from);
   if (it != g_written.end()) {

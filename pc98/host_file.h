@@ -43,6 +43,12 @@ bool finish(Replacement& r);
 // Closed and removed; the old file untouched.
 void abandon(Replacement& r);
 
+// The host's own files (screen dumps): bytes written as a whole new file
+// that replaces path (begin, then finish), never through a link or into a
+// FIFO or a device; the directory's lock is given back at once. False, with
+// the old file untouched, when it cannot be done.
+bool write_whole(const std::string& path, const std::string& bytes);
+
 // rename and remove on host paths. A rename replaces its target (a link is
 // replaced, never followed) and syncs the directory. A file this run wrote
 // is moved only while it is still the file written.

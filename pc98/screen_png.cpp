@@ -13,27 +13,39 @@ bool write_screen_png(const std::string&) { return false; }
 #include <png.h>
 
 #include <cstdio>
+#include <string>
+
+#include "pc98/host_file.h"
 
 namespace pc98 {
+
+namespace {
+
+// libpng writes into memory; the bytes then replace the file whole.
+void append_bytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+  out->append(reinterpret_cast<const char*>(data), length);
+}
+void flush_nothing(png_structp) {}
+
+}  // namespace
 
 bool write_screen_png(const std::string& host_path) {
   std::vector<uint8_t> rgb;
   render_screen_rgb(rgb, true);
-  std::FILE* f = std::fopen(host_path.c_str(), "wb");
-  if (f == nullptr) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr) {
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    std::fclose(f);
     return false;
   }
   std::vector<png_bytep> row_pointers(kScreenHeight);
   for (int y = 0; y < kScreenHeight; ++y)
     row_pointers[y] = &rgb[static_cast<size_t>(y) * kScreenWidth * 3];
+  std::string bytes;
   volatile bool ok = false;
   if (setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, f);
+    png_set_write_fn(png, &bytes, append_bytes, flush_nothing);
     png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_rows(png, info, row_pointers.data());
@@ -41,8 +53,7 @@ bool write_screen_png(const std::string& host_path) {
     ok = true;
   }
   png_destroy_write_struct(&png, &info);
-  const bool closed = std::fclose(f) == 0;
-  return ok && closed;
+  return ok && host_file::write_whole(host_path, bytes);
 }
 
 }  // namespace pc98

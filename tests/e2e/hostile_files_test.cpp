@@ -193,6 +193,44 @@ TEST_F(HostileFiles, TheSummaryReplacesTheEntryAndNeverWritesThroughIt) {
   }
 }
 
+// The host's screen dumps (--snapshot, --screen-text) replace whatever
+// entry has their name, as the summary does: a FIFO never holds the run, a
+// link is replaced and its target (the call log, /dev/zero) is left alone.
+TEST_F(HostileFiles, AScreenDumpReplacesTheEntryAndNeverWritesThroughIt) {
+  struct Dump {
+    const char* option;
+    std::string start;  // what the file begins with
+  };
+  const Dump dumps[] = {{"--snapshot=", "\x89PNG\r\n"}, {"--screen-text=", ""}};
+  const KindCase* kinds[] = {&kKinds[0], &kKinds[1], &kKinds[2]};
+  for (const Dump& d : dumps) {
+    for (int c = 0; c < 4; ++c) {
+      TearDown();
+      SetUp();
+      put_log();
+      const std::string path = root_ + "/host/out";
+      std::string what;
+      if (c == 3) {
+        what = "a link to the call log";
+        fs::create_symlink(cwd() + "/TELFEE.TEL", path);
+      } else {
+        what = kinds[c]->what;
+        plant(kinds[c]->kind, path);
+      }
+      SCOPED_TRACE(std::string(d.option) + " " + what);
+      const e2e::ProcessResult r = run("rukosa98", {"--keys=ESC", std::string(d.option) + path, "3"});
+      ASSERT_FALSE(r.timed_out);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+      const std::string bytes = e2e::read_file(path);
+      EXPECT_FALSE(bytes.empty());
+      EXPECT_EQ(bytes.rfind(d.start, 0), 0u);
+      EXPECT_EQ(e2e::read_file(cwd() + "/TELFEE.TEL"), log_bytes());
+      EXPECT_EQ(names_in(root_ + "/host"), std::vector<std::string>{"out"});
+    }
+  }
+}
+
 // The temporary name rukosa.$$$, planted in any case form as a link to the
 // call log, a hard link to it, or a FIFO: the log is never written, the
 // run never hangs, the summary is whole.
