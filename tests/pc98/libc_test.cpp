@@ -232,7 +232,7 @@ TEST_F(LibcTest, SeeksAtTheEndOfTheOffsetRangeNeverOverflow) {
   for (long far : {kMax, kMax - 1, kMax - 600}) {
     SCOPED_TRACE(far);
     ASSERT_EQ(libc::fseek(f, far, SEEK_SET), 0);
-    char buf[16];
+    char buf[8];
     EXPECT_EQ(libc::fread(buf, 1, sizeof buf, f), 0u);
     EXPECT_TRUE(libc::feof(f));
     ASSERT_EQ(libc::fseek(f, far, SEEK_SET), 0);
