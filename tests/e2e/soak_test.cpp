@@ -21,12 +21,15 @@ constexpr char kCycle[] = "1 RET SPACE 2 RET SPACE 3 RET SPACE 4 RET 2 SPACE SPA
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocator keeps more as it warms up (about 1.5 MB over the
 // first few hundred cycles, then little): a wider margin, still below what
-// 6 KiB a cycle would add up to.
-constexpr int kShort = 30, kLong = 430;
-constexpr long kMarginKb = 2560;
+// 4 KiB a cycle would add up to.
+constexpr int kShort = 30, kLong = 830;
+constexpr long kMarginKb = 3072;
 #else
-constexpr int kShort = 30, kLong = 330;
-constexpr long kMarginKb = 256;
+// Peak RSS of the same run varies by about 200 KB from run to run on a
+// loaded machine: the margin is well above that, and 2 KiB a cycle over the
+// 600 cycles between the two runs is still above the margin.
+constexpr int kShort = 30, kLong = 630;
+constexpr long kMarginKb = 1024;
 #endif
 
 class Soak : public ::testing::Test {
