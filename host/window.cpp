@@ -19,6 +19,9 @@
 namespace host {
 namespace {
 
+// The longest the window waits for an event before it looks again.
+constexpr int kLongestWaitMs = 250;
+
 // Room a window manager takes above the window for its title bar.
 constexpr int kTitleBarRoom = 32;
 
@@ -307,12 +310,14 @@ void WindowFrontEnd::wait_for_key() {
   while (pc98::keyboard_waiting() == 0) {
     SDL_Event e;
     int got = 0;
-    if (screen_has_blink()) {
-      got = sdl().WaitEventTimeout(&e, ms_to_blink_change(steady_ms()) + 1);
-      if (blink_phase_on(steady_ms()) != blink_shown_) present();
-    } else {
-      got = sdl().WaitEvent(&e);
-    }
+    // Never an unbounded wait: SDL's endless wait on X11 was seen to sit with
+    // keys and the close request unread (the window checks, on a loaded
+    // machine), so the window looks again every kLongestWaitMs.
+    int wait_ms = kLongestWaitMs;
+    if (screen_has_blink()) wait_ms = std::min(wait_ms, ms_to_blink_change(steady_ms()) + 1);
+    got = sdl().WaitEventTimeout(&e, wait_ms);
+    if (got == 0 && sdl().PollEvent(&e) != 0) got = 1;
+    if (screen_has_blink() && blink_phase_on(steady_ms()) != blink_shown_) present();
     if (got == 0) continue;
     // Every event that came with this one: keys typed together arrive together.
     if (!handle_event(&e) || !pump_events())
