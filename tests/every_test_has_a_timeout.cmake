@@ -9,6 +9,23 @@ string(JSON count LENGTH "${json}" tests)
 if(count EQUAL 0)
   message(FATAL_ERROR "no tests listed")
 endif()
+# Each string(JSON) call parses the whole listing again, so reading every
+# test with it takes a minute on a loaded machine: when there are as many
+# positive TIMEOUT properties as tests, every test has one (a test holds a
+# property once), and only otherwise are the tests read one by one to name
+# those without.
+string(REGEX MATCHALL "\"name\" : \"TIMEOUT\",[ \t\r\n]*\"value\" : [0-9.]+" limits "${json}")
+set(positive 0)
+foreach(limit IN LISTS limits)
+  string(REGEX REPLACE ".*: " "" value "${limit}")
+  if(value GREATER 0)
+    math(EXPR positive "${positive} + 1")
+  endif()
+endforeach()
+if(positive EQUAL count)
+  message(STATUS "${count} tests, each with a time limit")
+  return()
+endif()
 set(missing "")
 math(EXPR last "${count} - 1")
 foreach(i RANGE ${last})
