@@ -11,9 +11,13 @@
 #include "app/stats.h"
 #include "bigtext/banner.h"
 #include "bigtext/large_text.h"
+#include "host/plane_text.h"
 #include "host/terminal_picture.h"
+#include "host/tty.h"
 #include "pc98/machine.h"
+#include "pc98/lio.h"
 #include "pc98/screen.h"
+#include "reports/graphs.h"
 #include "textui/gbios.h"
 #include "textui/window.h"
 
@@ -28,6 +32,25 @@ void start_menu_screen() {
   stats.month = 3;
   banner_colour = 6;
   draw_banner();
+}
+
+// A daily graph as the program draws it: scale labels in large text of
+// scale 1, the grid, day ticks, axes and a month's polyline.
+void start_graph_screen() {
+  start_menu_screen();
+  clear_graphics();
+  const char* const labels[] = {" 600円", " 500円", " 400円", " 300円", " 200円", " 100円", "   0円"};
+  for (int i = 0; i < 7; ++i) draw_large_text(labels[i], 10, static_cast<int16_t>(32 + 50 * i), 0, 7, 0, 1, 1);
+  draw_large_text("10日", 224, 348, 0, 7, 0, 1, 1);
+  draw_large_text("20日", 394, 348, 0, 7, 0, 1, 1);
+  draw_large_text("30日", 564, 348, 0, 7, 0, 1, 1);
+  for (int i = 0; i < 6; ++i) graphics_line(70, static_cast<int16_t>(40 + 50 * i), 600, static_cast<int16_t>(40 + 50 * i), 5);
+  for (int d = 0; d < 31; ++d) graphics_line(static_cast<int16_t>(87 + 17 * d), 340, static_cast<int16_t>(87 + 17 * d), 345, 255);
+  graphics_line(70, 32, 70, 340, 255);
+  graphics_line(70, 340, 600, 340, 255);
+  int16_t values[32] = {};
+  for (int d = 1; d <= 31; ++d) values[d] = static_cast<int16_t>((d * 97) % 600);
+  draw_day_polyline(values, 2, 6);
 }
 
 void BM_ComposeScreen(benchmark::State& state) {
@@ -56,6 +79,36 @@ void BM_WholeRedraw(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
   stop_graphics_bios();
 }
+// The terminal's braille screen (range 0: the menu's banner, 1: a graph),
+// the plane's characters found in it; and the finding alone.
+void BM_BrailleScreen(benchmark::State& state) {
+  if (state.range(0) == 0) start_menu_screen();
+  else start_graph_screen();
+  for (auto _ : state) {
+    const std::vector<host::TtyCell> cells = host::compose_tty_screen(true, true);
+    benchmark::DoNotOptimize(cells.data());
+  }
+  stop_graphics_bios();
+}
+BENCHMARK(BM_BrailleScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PlaneText(benchmark::State& state) {
+  if (state.range(0) == 0) start_menu_screen();
+  else start_graph_screen();
+  std::vector<uint8_t> plane(static_cast<size_t>(pc98::kGraphicsWidth) * pc98::kGraphicsHeight);
+  size_t found = 0;
+  for (auto _ : state) {
+    for (int y = 0; y < pc98::kGraphicsHeight; ++y)
+      for (int x = 0; x < pc98::kGraphicsWidth; ++x)
+        plane[static_cast<size_t>(y) * pc98::kGraphicsWidth + static_cast<size_t>(x)] = pc98::graphics_dot(x, y);
+    found = host::take_plane_text(plane, 16).size();
+    benchmark::DoNotOptimize(plane.data());
+  }
+  state.counters["characters"] = static_cast<double>(found);
+  stop_graphics_bios();
+}
+BENCHMARK(BM_PlaneText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_WholeRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "host/console_echo.h"
 #include "host/exit_status.h"
 #include "host/key_map.h"
+#include "host/plane_text.h"
 #include "host/terminal.h"
 #include "host/terminal_input.h"
 #include "host/terminal_picture.h"
@@ -115,7 +116,11 @@ std::vector<TtyCell> compose_tty_screen(bool blink_on, bool graphics, bool ambig
   const int rows = pc98::screen_rows();
   const int cell_height = pc98::kGraphicsHeight / rows;
   std::vector<uint8_t> dots;
-  if (graphics) read_graphics_plane(dots);
+  std::vector<PlaneChar> plane_text;
+  if (graphics) {
+    read_graphics_plane(dots);
+    plane_text = take_plane_text(dots, cell_height);  // the rest stays braille
+  }
 
   std::vector<TtyCell> cells(static_cast<size_t>(rows) * pc98::kTextColumns);
   for (int r = 0; r < rows; ++r) {
@@ -197,6 +202,31 @@ std::vector<TtyCell> compose_tty_screen(bool blink_on, bool graphics, bool ambig
         if (is_blank_text(text)) cell.text = U" ";
         covered = true;
       }
+    }
+  }
+  // Characters on the graphics plane show in their cells where the text
+  // screen shows nothing there but the plane.
+  auto free_cell = [&](int r, int c) {
+    if (r < 0 || r >= rows || c < 0 || c >= pc98::kTextColumns) return false;
+    const TtyCell& cell = cells[static_cast<size_t>(r) * pc98::kTextColumns + c];
+    const bool plane_only = cell.text == U" " || (cell.text.size() == 1 && cell.text[0] >= 0x2800 &&
+                                                  cell.text[0] <= 0x28FF);
+    return plane_only && !cell.inverse && !cell.underline;
+  };
+  for (const PlaneChar& p : plane_text) {
+    if (!free_cell(p.row, p.column) || (p.columns == 2 && !free_cell(p.row, p.column + 1))) continue;
+    // Where the terminal draws the character one column wide, the second
+    // column keeps what it shows.
+    const bool wide = p.columns == 2 && pc98::unicode_is_wide(p.ch);
+    if (p.columns == 1 && pc98::unicode_is_wide(p.ch)) continue;
+    if (ambiguous_wide && is_ambiguous_width(p.ch)) continue;
+    TtyCell& cell = cells[static_cast<size_t>(p.row) * pc98::kTextColumns + p.column];
+    cell.text = std::u32string(1, p.ch);
+    cell.fg = p.colour == cell.bg ? (cell.bg == 0 ? 7 : 0) : p.colour;
+    if (wide) {
+      TtyCell& right = cells[static_cast<size_t>(p.row) * pc98::kTextColumns + p.column + 1];
+      right.text.clear();
+      right.bg = cell.bg;
     }
   }
   return cells;

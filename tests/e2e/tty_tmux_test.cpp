@@ -124,6 +124,44 @@ int inverted_braille(const std::string& rendered) {
   return count;
 }
 
+// The scale labels of a daily graph of the scale of key 1 (600 yen at the
+// top, 100 a grid line) as the terminal shows the plane's characters: each
+// character in the cell that holds the middle of its first 8 dots. The yen
+// labels start at x 10 (column 1, their leading blank shows nothing) and
+// y 32 + 50 i (rows 2, 5, 8, 11, 15, 18 and 21 for 0); the day labels at
+// y 348 (row 22), x 224, 394 and 564 (columns 28, 49 and 71).
+struct LabelLine {
+  int row;
+  std::string text;
+};
+std::vector<LabelLine> graph_labels_600() {
+  const std::string yen = u8(u8"円"), day = u8(u8"日");
+  return {{2, "  600" + yen},  {5, "  500" + yen},  {8, "  400" + yen},  {11, "  300" + yen},
+          {15, "  200" + yen}, {18, "  100" + yen}, {21, "    0" + yen},
+          {22, std::string(28, ' ') + "10" + day + std::string(17, ' ') + "20" + day +
+                   std::string(18, ' ') + "30" + day}};
+}
+
+// A headless dump as the terminal shows it with the graph's labels: the
+// dump holds nothing but blanks where a label goes.
+std::string with_graph_labels(const std::string& dump) {
+  std::vector<std::string> lines;
+  std::istringstream in(readable(dump));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (const LabelLine& l : graph_labels_600()) {
+    if (lines.size() <= static_cast<size_t>(l.row)) lines.resize(static_cast<size_t>(l.row) + 1);
+    std::string& line = lines[static_cast<size_t>(l.row)];
+    size_t columns = 0;  // ASCII one column, the three-byte kanji two
+    for (unsigned char b : l.text) columns += b < 0x80 ? 1 : (b >= 0xE0 ? 2 : 0);
+    const size_t blanks = line.find_first_not_of(' ');
+    EXPECT_TRUE(blanks == std::string::npos || blanks >= columns) << "row " << l.row << ": " << line;
+    line = l.text + (line.size() > columns ? line.substr(columns) : "");
+  }
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
 // A private tmux server with one pane of 80 x 25 running a shell script.
 class Tmux {
  public:
@@ -219,7 +257,9 @@ class TtyInTmux : public ::testing::Test {
   // Waits until the pane shows what the headless dump shows; returns the
   // last capture (the test fails with both when they never agree).
   std::string wait_for_screen(const std::string& expected_dump) {
-    const std::string want = readable(expected_dump);
+    return wait_for_readable(readable(expected_dump));
+  }
+  std::string wait_for_readable(const std::string& want) {
     std::string got;
     for (int i = 0; i < 1000; ++i) {
       got = tmux_->capture();
@@ -295,7 +335,10 @@ TEST_F(TtyInTmux, AWholeSessionShowsWhatHeadlessShows) {
   start_program(args);
   std::string before;
   for (size_t i = 0; i < n; ++i) {
-    const std::string shown = wait_for_screen(dump("s" + std::to_string(i) + ".txt"));
+    // Screens 10 and 11 are the graph (the scale of key 1), with its labels.
+    const std::string shown =
+        i == 10 || i == 11 ? wait_for_readable(with_graph_labels(dump("s" + std::to_string(i) + ".txt")))
+                           : wait_for_screen(dump("s" + std::to_string(i) + ".txt"));
     // A key that changes only colours (the menu's highlight) is seen taken
     // when the colours change.
     if (i > 0 && readable(dump("s" + std::to_string(i) + ".txt")) ==
@@ -321,6 +364,36 @@ TEST_F(TtyInTmux, AWholeSessionShowsWhatHeadlessShows) {
   // The last thing the program wrote stays on the terminal's own screen.
   const std::string after = tmux_->capture();
   EXPECT_NE(after.find(u8(u8"その月のファイルはありません！")), std::string::npos) << after;
+}
+
+TEST_F(TtyInTmux, TheGraphsScaleLabelsShowAsTextInBraille) {
+  const Words args{"--date=1996-03-20", "--graphics=braille", "3"};
+  const SessionKey keys[] = {{"DOWN", "Down"}, {"DOWN", "Down"}, {"DOWN", "Down"}, {"RET", "Enter"},
+                             {"1", "1"}};
+  std::string script;
+  for (size_t i = 0; i < std::size(keys); ++i)
+    script += "text:" + root_ + "/k" + std::to_string(i) + ".txt " + keys[i].token + " ";
+  headless(script + "text:" + root_ + "/graph.txt ESC", args);
+  start_program(args);
+  std::string before;
+  for (size_t i = 0; i < std::size(keys); ++i) {
+    wait_for_screen(dump("k" + std::to_string(i) + ".txt"));
+    // A Down moves only the highlight: seen taken when the colours change.
+    if (i >= 1 && i <= 3)
+      for (int k = 0; k < 1000 && tmux_->capture_rendered() == before; ++k) ::usleep(30000);
+    before = tmux_->capture_rendered();
+    tmux_->keys({keys[i].tmux});
+  }
+  const std::string shown = wait_for_readable(with_graph_labels(dump("graph.txt")));
+  std::vector<std::string> lines;
+  std::istringstream in(shown);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 23u);
+  // The grid line and axis beside a label are no glyph: they stay braille.
+  EXPECT_TRUE(has_braille(lines[2])) << lines[2];
+  EXPECT_EQ(lines[2].rfind("  600" + u8(u8"円"), 0), 0u) << lines[2];
+  EXPECT_EQ(readable(lines[22] + "\n"), graph_labels_600().back().text + "\n");
+  tmux_->keys({"Escape"});
 }
 
 TEST_F(TtyInTmux, EscapeEndsTheMenuAtOnceAndLeavesTheTerminalAsFound) {
