@@ -112,12 +112,6 @@ class HostileFiles : public ::testing::Test {
     return e2e::run_process(request, root_);
   }
 
-  std::vector<std::string> names_in(const std::string& dir) const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 
   std::string root_;
   std::vector<int> held_;
@@ -158,7 +152,7 @@ TEST_F(HostileFiles, WhatIsNotARegularFileIsNoFile) {
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
       // Edition P with a configuration it cannot read writes nothing.
       if (std::string(t.name) == "rukosa.cfg") {
-        EXPECT_TRUE(names_in(root_ + "/host").empty());
+        EXPECT_TRUE(e2e::names_in(root_ + "/host").empty());
       }
     }
   }
@@ -182,14 +176,14 @@ TEST_F(HostileFiles, TheSummaryReplacesTheEntryAndNeverWritesThroughIt) {
     EXPECT_EQ(r.err, "");
     if (k.kind == Kind::kDirectory) {
       EXPECT_TRUE(fs::is_directory(path));
-      EXPECT_EQ(names_in(root_ + "/host"), std::vector<std::string>{"rukosa.dat"});
+      EXPECT_EQ(e2e::names_in(root_ + "/host"), std::vector<std::string>{"rukosa.dat"});
       continue;
     }
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
     EXPECT_EQ(e2e::read_file(path).rfind(kMarchSummary, 0), 0u);
     std::vector<std::string> want{"rukosa.dat"};
     if (k.kind == Kind::kLinkLoop) want.push_back("rukosa.dat.loop");
-    EXPECT_EQ(names_in(root_ + "/host"), want);
+    EXPECT_EQ(e2e::names_in(root_ + "/host"), want);
   }
 }
 
@@ -226,7 +220,7 @@ TEST_F(HostileFiles, AScreenDumpReplacesTheEntryAndNeverWritesThroughIt) {
       EXPECT_FALSE(bytes.empty());
       EXPECT_EQ(bytes.rfind(d.start, 0), 0u);
       EXPECT_EQ(e2e::read_file(cwd() + "/TELFEE.TEL"), log_bytes());
-      EXPECT_EQ(names_in(root_ + "/host"), std::vector<std::string>{"out"});
+      EXPECT_EQ(e2e::names_in(root_ + "/host"), std::vector<std::string>{"out"});
     }
   }
 }
@@ -258,7 +252,7 @@ TEST_F(HostileFiles, APlantedTemporaryNameIsNeverWrittenThrough) {
       EXPECT_EQ(e2e::read_file(root_ + "/host/rukosa.dat").rfind(kMarchSummary, 0), 0u);
       // Nothing but the summary is left (the planted name was replaced and
       // renamed away); no hidden temporary file either.
-      EXPECT_EQ(names_in(root_ + "/host"), std::vector<std::string>{"rukosa.dat"});
+      EXPECT_EQ(e2e::names_in(root_ + "/host"), std::vector<std::string>{"rukosa.dat"});
     }
   }
 }
@@ -277,7 +271,7 @@ TEST_F(HostileFiles, AReadOnlyOrFullDirectoryKeepsTheOldSummary) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(e2e::read_file(root_ + "/host/rukosa.dat"), old_summary);
-    EXPECT_EQ(names_in(root_ + "/host"), std::vector<std::string>{"rukosa.dat"});
+    EXPECT_EQ(e2e::names_in(root_ + "/host"), std::vector<std::string>{"rukosa.dat"});
   }
   TearDown();
   SetUp();
@@ -300,7 +294,7 @@ TEST_F(HostileFiles, AReadOnlyOrFullDirectoryKeepsTheOldSummary) {
     if (fd >= 0) ::close(fd);
     const e2e::ProcessResult r = run("rukosa98p", {"--keys=ESC", "3"});
     const std::string kept = e2e::read_file(small + "/rukosa.dat");
-    const std::vector<std::string> names = names_in(small);
+    const std::vector<std::string> names = e2e::names_in(small);
     ::umount2(small.c_str(), MNT_DETACH);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 0) << r.err;

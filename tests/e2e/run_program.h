@@ -41,5 +41,7 @@ ProcessResult run_headless(const std::string& binary, const std::string& keys,
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
+// The names in a directory, sorted.
+std::vector<std::string> names_in(const std::string& dir);
 
 }  // namespace e2e

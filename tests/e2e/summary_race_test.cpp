@@ -54,12 +54,6 @@ class SummaryRace : public ::testing::Test {
     EXPECT_EQ(r.status, 0) << r.err;
     return e2e::read_file(root_ + "/host/rukosa.dat");
   }
-  std::vector<std::string> names_in(const std::string& dir) const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 
   std::string root_;
 };
@@ -105,7 +99,7 @@ TEST_F(SummaryRace, ConcurrentWritersLeaveAWholeSummaryForEveryRead) {
                                  << "\"";
   const std::string last = e2e::read_file(root_ + "/host/rukosa.dat");
   EXPECT_TRUE(last == february || last == march);
-  EXPECT_EQ(names_in(root_ + "/host"), std::vector<std::string>{"rukosa.dat"});
+  EXPECT_EQ(e2e::names_in(root_ + "/host"), std::vector<std::string>{"rukosa.dat"});
 }
 
 // SIGKILL at a random moment of a run: the summary is the old one or the
@@ -161,7 +155,7 @@ TEST_F(SummaryRace, AKillAtAnyMomentLeavesTheOldOrTheNewSummary) {
   // link, stay as they were, whether the run leaves the name or replaces it.
   fs::create_directory(root_ + "/kept");
   std::vector<std::pair<std::string, std::string>> left;
-  for (const std::string& name : names_in(root_ + "/host")) {
+  for (const std::string& name : e2e::names_in(root_ + "/host")) {
     if (name == "rukosa.dat") continue;
     fs::create_hard_link(root_ + "/host/" + name, root_ + "/kept/" + name);
     left.emplace_back(name, e2e::read_file(root_ + "/kept/" + name));
