@@ -1,5 +1,12 @@
 // Regular files only, opened without blocking; whole-file replacement through
 // a unique exclusive file, fsync and rename; the directory lock of writers.
+//
+// A replacement syncs the new file before it takes the name, so that no name
+// ever points at blocks that are not on the disk yet: after a power cut a name
+// holds its old file or the whole new one. The directory is not synced after
+// a rename: that would only make the new name itself last, and these files
+// are made again by the next run. A power cut soon after a rename can give
+// the name back to the old file, never to a part of either.
 #include "pc98/host_file.h"
 
 #include <fcntl.h>
@@ -142,13 +149,6 @@ void unlock(int& index) {
   index = -1;
 }
 
-void sync_directory(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 // A name for the new file: the old one's, hidden, with a random tail.
 std::string unique_name(const std::string& path) {
   static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -260,7 +260,6 @@ bool finish(Replacement& r) {
     return false;
   }
   free_slot(r.slot);
-  sync_directory(directory_of(r.path));
   auto it = written_at(r.path);
   if (it != g_written.end()) {
     unlock(it->lock);
@@ -312,14 +311,11 @@ bool rename_file(const std::string& from, const std::string& to) {
     const bool same = ::lstat(from.c_str(), &st) == 0 && st.st_dev == it->dev &&
                       st.st_ino == it->ino;
     const bool ok = same && ::rename(from.c_str(), to.c_str()) == 0;
-    if (ok) sync_directory(directory_of(to));
     unlock(it->lock);
     g_written.erase(it);
     return ok;
   }
-  if (::rename(from.c_str(), to.c_str()) != 0) return false;
-  sync_directory(directory_of(to));
-  return true;
+  return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool remove_file(const std::string& path) {

@@ -34,8 +34,9 @@ struct Replacement {
   std::string temp;  // its own name until then
 };
 bool begin(const std::string& path, bool read_too, Replacement& r, Failure& why);
-// Synced, closed, renamed over its path, and the directory synced, so that
-// a power cut leaves the old file or the new one. The directory stays locked
+// Synced, closed and renamed over its path, so that a crash, a kill or a
+// power cut leaves the old file or the whole new one under the name (the
+// directory is not synced: a power cut soon after can undo the rename). The directory stays locked
 // until the file is renamed or removed (the DOS way of replacing a file is
 // to write a temporary name and rename it) or the run ends. False, with the
 // new file gone and the old one untouched, when any step fails.
@@ -50,7 +51,7 @@ void abandon(Replacement& r);
 bool write_whole(const std::string& path, const std::string& bytes);
 
 // rename and remove on host paths. A rename replaces its target (a link is
-// replaced, never followed) and syncs the directory. A file this run wrote
+// replaced, never followed). A file this run wrote
 // is moved only while it is still the file written.
 bool rename_file(const std::string& from, const std::string& to);
 bool remove_file(const std::string& path);
