@@ -180,6 +180,21 @@ std::vector<Written>::iterator written_at(const std::string& path) {
   return g_written.end();
 }
 
+// A name this run did not write is moved or removed only while this run
+// holds its directory's lock: another run holds it from the creation of its
+// file until its last rename, so that a file found under the lock is never
+// one being written (a run whose summary failed removes the temporary name,
+// which another run may have just filled). Nothing is done when the wait
+// for the lock runs out.
+template <typename Step>
+bool under_directory_lock(const std::string& path, Step step) {
+  int lock = lock_directory(directory_of(path));
+  if (lock == -2) return false;
+  const bool ok = step();
+  unlock(lock);
+  return ok;
+}
+
 }  // namespace
 
 int open_existing(const std::string& path, bool write, bool create, Failure& why) {
@@ -315,16 +330,15 @@ bool rename_file(const std::string& from, const std::string& to) {
     g_written.erase(it);
     return ok;
   }
-  return ::rename(from.c_str(), to.c_str()) == 0;
+  return under_directory_lock(from, [&] { return ::rename(from.c_str(), to.c_str()) == 0; });
 }
 
 bool remove_file(const std::string& path) {
-  const bool ok = ::unlink(path.c_str()) == 0;
   auto it = written_at(path);
-  if (it != g_written.end()) {
-    unlock(it->lock);
-    g_written.erase(it);
-  }
+  if (it == g_written.end()) return under_directory_lock(path, [&] { return ::unlink(path.c_str()) == 0; });
+  const bool ok = ::unlink(path.c_str()) == 0;  // the lock taken to write it is still held
+  unlock(it->lock);
+  g_written.erase(it);
   return ok;
 }
 

@@ -3,15 +3,20 @@
 #include "pc98/libc.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "pc98/console.h"
 #include "pc98/dos_path.h"
@@ -358,6 +363,43 @@ TEST_F(LibcTest, RenameReplacesAndRemoveDeletes) {
   EXPECT_EQ(libc::remove("A:\\To.Dat"), 0);
   EXPECT_FALSE(fs::exists(dir_ / "TO.DAT"));
   EXPECT_EQ(libc::remove("A:\\TO.DAT"), -1);
+}
+
+// Another run writing in the same directory holds its lock from the moment
+// it creates its file until it has renamed it to its last name. A remove
+// or a rename of a name this run did not write waits for that lock, so that
+// it never takes away another run's file between its two renames (a run
+// whose summary failed removes the temporary name, which another run may
+// have just filled).
+TEST_F(LibcTest, RemoveAndRenameWaitWhileAnotherRunHoldsTheDirectory) {
+  for (const bool rename : {false, true}) {
+    SCOPED_TRACE(rename ? "rename" : "remove");
+    write_host("rukosa.dat", "old");
+    const int lock = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);  // the other run, before its second rename
+    write_host("rukosa.$$$", "theirs");
+    std::atomic<bool> done{false};
+    int result = 0;
+    std::thread ours([&] {
+      result = rename ? libc::rename("A:\rukosa.$$$", "A:\rukosa.dat") : libc::remove("A:\rukosa.$$$");
+      done = true;
+    });
+    // Nothing is touched while the lock is held: however long this looks,
+    // the file stays theirs (the remove, unguarded, took microseconds).
+    // (The clock is read through <ctime>: <chrono> does not compile in the
+    // program's character set.)
+    for (int waited_ms = 0; waited_ms < 300 && !done; waited_ms += 5) ::usleep(5000);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(read_host("rukosa.$$$"), "theirs");
+    // The other run renames its file and lets go.
+    EXPECT_EQ(::rename(host("rukosa.$$$").c_str(), host("rukosa.dat").c_str()), 0);
+    ::close(lock);
+    ours.join();
+    EXPECT_EQ(result, -1);  // nothing was left under the name
+    EXPECT_EQ(read_host("rukosa.dat"), "theirs");
+    EXPECT_FALSE(fs::exists(dir_ / "rukosa.$$$"));
+  }
 }
 
 TEST_F(LibcTest, ConsoleTranscriptKeepsOrderAcrossOutAndErr) {
