@@ -203,7 +203,10 @@ void send_key(unsigned long window, unsigned long keysym, bool control) {
     e.xkey.state = control ? ControlMask : 0;
     XSendEvent(d, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
   }
-  XFlush(d);
+  // Synced, not only flushed: when this returns the server has the key, so a
+  // test that stops the program, types and lets it go on knows the keys wait
+  // for it together.
+  XSync(d, False);
 }
 
 }  // namespace xvfb
