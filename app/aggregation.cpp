@@ -27,33 +27,39 @@ void add_to_day(int16_t (&days)[32], int16_t day, int32_t amount) {
 }
 
 // A field of record i as a number; false when it begins beyond the log's end.
-[[gnu::always_inline]] inline bool field32(long i, LogField field, int32_t& value) {
+[[gnu::always_inline]] inline bool field32(libc::FILE* log, long i, LogField field,
+                                           int32_t& value) {
   uint64_t bytes;
-  const bool there = read_log_field(i, field, bytes);
+  const bool there = read_log_field(log, i, field, bytes);
   value = decimal_value(bytes, field.width);
   return there;
 }
-[[gnu::always_inline]] inline bool field16(long i, LogField field, int16_t& value) {
+[[gnu::always_inline]] inline bool field16(libc::FILE* log, long i, LogField field,
+                                           int16_t& value) {
   uint64_t bytes;
-  const bool there = read_log_field(i, field, bytes);
+  const bool there = read_log_field(log, i, field, bytes);
   value = decimal_value16(bytes, field.width);
   return there;
 }
 
+// Each pass holds the log's stream in a local: no field of a missing log is
+// there, and the stream is then known to be there for every field.
 void sum_phone_fees() {
+  libc::FILE* const log = log_stream;
+  if (log == nullptr) return;
   for (long i = 0;; ++i) {
     int32_t fee;
-    if (!field32(i, kFee, fee)) return;
+    if (!field32(log, i, kFee, fee)) return;
     int16_t month, day;
-    field16(i, kCallMonth, month);
+    field16(log, i, kCallMonth, month);
     // Kept quirk: "Years are not read" (docs/QUIRKS.md).
     if (month == stats.month) {
       stats.current.phone_fee = plus32(stats.current.phone_fee, fee);
-      field16(i, kCallDay, day);
+      field16(log, i, kCallDay, day);
       add_to_day(stats.daily_fee, day, fee);
     } else if (month == stats.prev_month) {
       stats.previous.phone_fee = plus32(stats.previous.phone_fee, fee);
-      field16(i, kCallDay, day);
+      field16(log, i, kCallDay, day);
       add_to_day(stats.prev_daily_fee, day, fee);
     }
     // Kept quirk: "A zero fee ends the first pass" (docs/QUIRKS.md).
@@ -63,9 +69,11 @@ void sum_phone_fees() {
 }
 
 void sum_connections() {
+  libc::FILE* const log = log_stream;
+  if (log == nullptr) return;
   for (long i = 0;; ++i) {
     int16_t month;
-    if (!field16(i, kCallMonth, month)) return;
+    if (!field16(log, i, kCallMonth, month)) return;
     const bool is_current = month == stats.month;
     if (!is_current && month != stats.prev_month) continue;
 
@@ -73,9 +81,9 @@ void sum_connections() {
     int16_t day;
     // A record cut short before all its fields is the log's last and counts
     // for nothing.
-    if (!field32(i, kConnHours, hours) || !field32(i, kConnMinutes, minutes) ||
-        !field32(i, kConnSeconds, seconds) || !field32(i, kStartHour, hour32) ||
-        !field16(i, kCallDay, day))
+    if (!field32(log, i, kConnHours, hours) || !field32(log, i, kConnMinutes, minutes) ||
+        !field32(log, i, kConnSeconds, seconds) || !field32(log, i, kStartHour, hour32) ||
+        !field16(log, i, kCallDay, day))
       return;
     const int16_t start_hour =
         static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(hour32)));

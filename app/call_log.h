@@ -42,17 +42,17 @@ bool program_dir_path(const char* program_path, char (&path)[130]);
 // any name in there.
 const char* first_log_path();
 
-// Reads the field of record `record`: a seek to its byte and a read of its
+// Reads the field of record `record` of the log: a seek to its byte and a read of its
 // width, into a word (byte k of the field in bits 8k to 8k + 7, zero bytes
 // past those read; decimal_value takes it as it is). False when the field
 // begins beyond the end of the log; a field cut short by the end keeps the
 // bytes that are there. Inline, as the runtime's seek and short read are,
 // so that the field's bytes go from the stream's window to a register.
-[[gnu::always_inline]] inline bool read_log_field(long record, LogField field, uint64_t& bytes) {
+[[gnu::always_inline]] inline bool read_log_field(pc98::libc::FILE* log, long record,
+                                                  LogField field, uint64_t& bytes) {
   bytes = 0;
-  if (pc98::libc::fseek(log_stream, kRecordSize * record + field.column, SEEK_SET) != 0)
-    return false;
-  return pc98::libc::fread_word(bytes, field.width, log_stream) > 0;
+  if (pc98::libc::fseek(log, kRecordSize * record + field.column, SEEK_SET) != 0) return false;
+  return pc98::libc::fread_word(bytes, field.width, log) > 0;
 }
 
 // Forget the stream (the machine reset has closed it), for tests.

@@ -69,7 +69,7 @@ void BM_SeekAndReadField(benchmark::State& state) {
   long i = 0;
   uint64_t bytes = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(read_log_field(i, kFee, bytes));
+    benchmark::DoNotOptimize(read_log_field(log_stream, i, kFee, bytes));
     benchmark::DoNotOptimize(bytes);
     if (++i == records) i = 0;
   }

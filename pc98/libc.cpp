@@ -124,6 +124,17 @@ bool flush_pending(Stream* f) {
   return !f->error;
 }
 
+void set_window(Stream* f, const char* bytes, int64_t offset, size_t length) {
+  f->window = bytes;
+  f->window_off = offset;
+  f->window_len = length;
+  f->window_room = length >= detail::kInlineRead ? length - (detail::kInlineRead - 1) : 0;
+}
+void forget_window(Stream* f) {
+  f->window_len = 0;
+  f->window_room = 0;
+}
+
 bool file_size(Stream* f, int64_t& size) {
   struct stat st {};
   if (::fstat(f->handle, &st) != 0) return false;
@@ -164,11 +175,11 @@ bool load_window(Stream* f) {
     if (r == 0) break;
     got += static_cast<size_t>(r);
   }
-  f->window = f->cache.get();
-  f->window_off = start;
-  f->window_len = got;
-  if (f->pos - start < static_cast<int64_t>(got)) return true;
-  f->window_len = 0;
+  if (f->pos - start < static_cast<int64_t>(got)) {
+    set_window(f, f->cache.get(), start, got);
+    return true;
+  }
+  forget_window(f);
   return false;
 }
 
@@ -231,7 +242,7 @@ bool put_raw(Stream* f, const char* bytes, size_t n) {
   if (f->pending.empty()) f->pending_off = f->pos;
   f->pending.append(bytes, n);
   f->pos += static_cast<int64_t>(n);
-  f->window_len = 0;  // the window may no longer match the file
+  forget_window(f);  // the window may no longer match the file
   if (f->pending.size() >= kStreamBuffer) flush_pending(f);
   return !f->error;
 }
@@ -371,7 +382,7 @@ void follow_replacement(Stream* writer, dev_t old_dev, ino_t old_ino) {
     s->handle = fd;
     s->dev = st.st_dev;
     s->ino = st.st_ino;
-    s->window_len = 0;
+    forget_window(s);
   }
 }
 

@@ -18,6 +18,9 @@ struct FILE {
   const char* window = nullptr;  // file bytes window_off .. window_off + window_len - 1
   int64_t window_off = 0;
   size_t window_len = 0;
+  // The window offsets at which a read of up to 8 bytes stays inside it
+  // (window_len - 7, or 0): one comparison decides the inline read.
+  size_t window_room = 0;
   int64_t pos = 0;        // raw offset of the next read or write
   bool seekable = false;  // a file stream, not the console
   bool text = true;
@@ -65,16 +68,23 @@ long ftell(FILE* stream);
 // through memory.
 [[gnu::always_inline]] inline size_t fread_word(uint64_t& word, size_t count, FILE* stream) {
   if (count >= 1 && count <= detail::kInlineRead && stream != nullptr) [[likely]] {
-    const int64_t rel = stream->pos - stream->window_off;
-    if (rel >= 0 && static_cast<uint64_t>(rel) + count <= stream->window_len) [[likely]] {
+    const uint64_t rel = static_cast<uint64_t>(stream->pos - stream->window_off);
+    if (rel < stream->window_room) [[likely]] {
       uint64_t w = 0;
       std::memcpy(&w, stream->window + rel, count);
       // In text mode a CR is dropped: a field with one is left to the full
-      // read. All its bytes are looked at at once.
-      const uint64_t x = w ^ 0x0D0D0D0D0D0D0D0Dull;
-      uint64_t cr = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-      if (count < 8) cr &= (uint64_t{1} << (8 * count)) - 1;
-      if (cr == 0 || !stream->text) [[likely]] {
+      // read. All its bytes are looked at at once (a top bit is set where a
+      // byte is 0Dh; the zero bytes past those read never match); in 32
+      // bits when that holds them, as the log's fields are held.
+      bool cr;
+      if (count <= 4) {
+        const uint32_t x = static_cast<uint32_t>(w) ^ 0x0D0D0D0Du;
+        cr = ((x - 0x01010101u) & ~x & 0x80808080u) != 0;
+      } else {
+        const uint64_t x = w ^ 0x0D0D0D0D0D0D0D0Dull;
+        cr = ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
+      }
+      if (!cr || !stream->text) [[likely]] {
         stream->pos += static_cast<int64_t>(count);
         word = w;
         return count;

@@ -109,7 +109,7 @@ class CallLogSearch : public ::testing::Test {
     if (status != -1) return '?';
     if (log_stream == nullptr) return '0';
     uint64_t bytes = 0;
-    return read_log_field(0, LogField{0, 1}, bytes) ? static_cast<char>(bytes & 0xFF) : '!';
+    return read_log_field(log_stream, 0, LogField{0, 1}, bytes) ? static_cast<char>(bytes & 0xFF) : '!';
   }
   std::string prog() const { return (root_ / "prog" / "RUKOSA98.EXE").string(); }
 
