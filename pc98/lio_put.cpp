@@ -15,17 +15,38 @@ namespace {
 
 enum Mode : uint8_t { kPset = 0, kNot = 1, kOr = 2, kAnd = 3, kXor = 4 };
 
-// Eight dots of one plane: the old bits combined with the pattern's colour
-// bits by the mode.
-uint8_t combine(uint8_t mode, uint8_t old_bits, uint8_t colour_bits) {
-  switch (mode) {
-    case kPset: return colour_bits;
-    case kNot: return static_cast<uint8_t>(~colour_bits);
-    case kOr: return static_cast<uint8_t>(old_bits | colour_bits);
-    case kAnd: return static_cast<uint8_t>(old_bits & colour_bits);
-    default: return static_cast<uint8_t>(old_bits ^ colour_bits);
+// The widest pattern: the whole screen line (it must lie inside the view
+// port, which lies inside the screen).
+constexpr int kMaxRowBytes = kLineBytes;
+
+// One pattern row onto one screen line of one plane, eight dots at a time:
+// row holds the row's colour bits with a 0 byte before and after them; byte
+// k of the line takes the dots of row bytes j - 1 and j shifted into place,
+// combined with the old dots by the mode, the end bytes masked to the dots
+// the pattern covers.
+template <Mode M>
+void put_row(uint8_t* line, const uint8_t* row, int first, int last, int shift,
+             uint8_t first_mask, uint8_t last_mask) {
+  for (int k = first; k <= last; ++k) {
+    const int j = k - first + 1;
+    const uint8_t bits = static_cast<uint8_t>((row[j - 1] << (8 - shift)) | (row[j] >> shift));
+    uint8_t mask = 0xFF;
+    if (k == first) mask = static_cast<uint8_t>(mask & first_mask);
+    if (k == last) mask = static_cast<uint8_t>(mask & last_mask);
+    const uint8_t old_bits = line[k];
+    uint8_t combined;
+    if constexpr (M == kPset) combined = bits;
+    else if constexpr (M == kNot) combined = static_cast<uint8_t>(~bits);
+    else if constexpr (M == kOr) combined = static_cast<uint8_t>(old_bits | bits);
+    else if constexpr (M == kAnd) combined = static_cast<uint8_t>(old_bits & bits);
+    else combined = static_cast<uint8_t>(old_bits ^ bits);
+    line[k] = static_cast<uint8_t>((old_bits & ~mask) | (combined & mask));
   }
 }
+
+using RowPut = void (*)(uint8_t*, const uint8_t*, int, int, int, uint8_t, uint8_t);
+constexpr RowPut kRowPuts[] = {put_row<kPset>, put_row<kNot>, put_row<kOr>, put_row<kAnd>,
+                               put_row<kXor>};
 
 }  // namespace
 
@@ -46,43 +67,35 @@ void gput1(Regs& r) {
   const bool inside = x >= s.view_x1 && y >= s.view_y1 && x + width - 1 <= s.view_x2 &&
                       y + height - 1 <= s.view_y2;
   if (mode > kXor || colour_switch > 1 || foreground > 7 || background > 7 || width == 0 ||
-      height == 0 || length < needed || !inside) {
+      height == 0 || length < needed || !inside || row_bytes > kMaxRowBytes) {
     answer(r, kIllegal);
     return;
   }
 
-  // A plane at a time, a pattern row at a time, eight dots at a time: the
-  // pattern's row shifted to the dots' place on the screen line, the end
-  // bytes masked to the dots the pattern covers.
+  // A plane at a time, a pattern row at a time: the row's colour bits
+  // gathered first (with the colour switch, a set dot takes the plane's
+  // bit of the foreground and a clear dot that of the background), then
+  // put onto the screen line.
   const int shift = x % 8;
   const int first = x / 8, last = (x + width - 1) / 8;
   const uint8_t first_mask = static_cast<uint8_t>(0xFF >> shift);
   const uint8_t last_mask = static_cast<uint8_t>(0xFF << (7 - (x + width - 1) % 8));
+  const RowPut put = kRowPuts[mode];
+  uint8_t row[kMaxRowBytes + 2] = {};
   for (int p = 0; p < 3; ++p) {
     const bool fg = (foreground >> p) & 1, bg = (background >> p) & 1;
-    const uint32_t source_plane = colour_switch == 1 ? 0 : static_cast<uint32_t>(p);
-    // The colour bits of pattern byte j of row py (0 past the row's end).
-    auto colour_bits = [&](int py, int j) -> uint8_t {
-      if (j < 0 || j >= static_cast<int>(row_bytes)) return 0;
-      const uint32_t at = 4 + source_plane * plane_bytes + static_cast<uint32_t>(py) * row_bytes +
-                          static_cast<uint32_t>(j);
-      const uint8_t bits = peekb(far_add(pattern, static_cast<uint16_t>(at)));
-      if (colour_switch != 1) return bits;
-      return static_cast<uint8_t>((fg ? bits : 0) | (bg ? ~bits : 0));
-    };
+    // The colour bits of a pattern byte b: (b & keep) ^ flip.
+    uint8_t keep = 0xFF, flip = 0;
+    if (colour_switch == 1) {
+      keep = fg == bg ? 0 : 0xFF;
+      flip = bg ? 0xFF : 0;
+    }
+    uint16_t at = static_cast<uint16_t>(4 + (colour_switch == 1 ? 0 : p * plane_bytes));
     uint8_t* line = plane(p) + y * kLineBytes;
     for (int py = 0; py < height; ++py, line += kLineBytes) {
-      for (int k = first; k <= last; ++k) {
-        const int j = k - first;
-        const uint8_t bits =
-            shift == 0 ? colour_bits(py, j)
-                       : static_cast<uint8_t>((colour_bits(py, j - 1) << (8 - shift)) |
-                                              (colour_bits(py, j) >> shift));
-        uint8_t mask = 0xFF;
-        if (k == first) mask = static_cast<uint8_t>(mask & first_mask);
-        if (k == last) mask = static_cast<uint8_t>(mask & last_mask);
-        line[k] = static_cast<uint8_t>((line[k] & ~mask) | (combine(mode, line[k], bits) & mask));
-      }
+      for (uint32_t j = 0; j < row_bytes; ++j, ++at)
+        row[j + 1] = static_cast<uint8_t>((peekb(far_add(pattern, at)) & keep) ^ flip);
+      put(line, row, first, last, shift, first_mask, last_mask);
     }
   }
   answer(r, kOk);
