@@ -49,35 +49,37 @@ inline int32_t decimal_value(const char* text, size_t length) {
 
 // The same over a field of at most 8 bytes (length <= 8) held in a word, byte k in bits
 // 8k to 8k + 7 and zero bytes past those read (a NUL ends it, as above).
-// Inline: the aggregation converts millions of two- and four-byte fields a
-// run, and the word never leaves a register.
+// The aggregation converts millions of two- and four-byte fields a run: the
+// usual forms are converted inline without the word leaving a register,
+// every other one by the whole conversion, out of line.
+int32_t decimal_value_any(uint64_t bytes, size_t length);
 [[gnu::always_inline]] inline int32_t decimal_value(uint64_t bytes, size_t length) {
-  const auto byte = [bytes](size_t i) { return static_cast<unsigned char>(bytes >> (8 * i)); };
   if (length == 2) {
     // Most two-byte fields (months, days, hours, minutes, seconds) are two
-    // digits.
-    const uint32_t tens = static_cast<uint32_t>(byte(0)) - '0';
-    const uint32_t ones = static_cast<uint32_t>(byte(1)) - '0';
-    if (tens <= 9 && ones <= 9) return static_cast<int32_t>(tens * 10 + ones);
+    // digits: both bytes less '0' are 0 to 9, so no top bit is set in them
+    // or in them plus 118 (a borrow or a carry between the bytes comes only
+    // from a byte that sets its own).
+    const uint32_t d = static_cast<uint32_t>(bytes) - 0x3030u;
+    if (((d | (d + 0x7676u)) & 0x8080u) == 0) return static_cast<int32_t>((d & 0xFFu) * 10 + (d >> 8));
   }
   if (length == 4) {
     // Most four-byte fields (the fees) are blanks, then digits to the end:
     // the blanks taken as leading zeros, the four digits at once.
     const uint32_t b = static_cast<uint32_t>(bytes);
     const uint32_t x = b ^ 0x20202020u;  // blanks become zero bytes
-    if (x != 0) {
-      const unsigned blank_bits = static_cast<unsigned>(__builtin_ctz(x)) & ~7u;
-      const uint32_t blanks = blank_bits == 0 ? 0u : 0xFFFFFFFFu >> (32 - blank_bits);
-      const uint32_t c = (b & ~blanks) | (0x30303030u & blanks);
-      const uint32_t d = c - 0x30303030u;
-      // A byte below '0' or above '9' sets its top bit in one of the two.
-      if ((((c + 0x46464646u) | d) & 0x80808080u) == 0) {
-        const uint32_t pairs = (d & 0x000F000Fu) * 10 + ((d >> 8) & 0x000F000Fu);
-        return static_cast<int32_t>((pairs & 0xFFFFu) * 100 + (pairs >> 16));
-      }
+    if (x == 0) return 0;
+    const uint32_t blanks = (1u << (static_cast<unsigned>(__builtin_ctz(x)) & 24u)) - 1u;
+    const uint32_t c = b | (blanks & 0x10101010u);  // a leading blank (20h) becomes '0'
+    const uint32_t d = c - 0x30303030u;
+    // A byte below '0' or above '9' sets its top bit in one of the two.
+    if ((((c + 0x46464646u) | d) & 0x80808080u) == 0) {
+      // Digit pairs (first * 10 + second) in bytes 0 and 2, then the pairs
+      // as hundreds and units in bits 16 to 31.
+      const uint32_t pairs = (d * 10 + (d >> 8)) & 0x00FF00FFu;
+      return static_cast<int32_t>((pairs * (1u + (100u << 16))) >> 16);
     }
   }
-  return decimal_detail::convert(byte, length);
+  return decimal_value_any(bytes, length);
 }
 
 // The 16-bit conversion: the same digits, kept to the low 16 bits (those

@@ -350,7 +350,6 @@ FILE* fopen(const char* dos_path, const char* mode) {
   struct stat st {};
   ::fstat(f->handle, &st);
   if (m->read && !m->write) rt().opened_for_reading = true;
-  f->seekable = true;
   f->text = m->text;
   f->can_read = m->read;
   f->can_write = m->write;

@@ -22,7 +22,6 @@ struct FILE {
   // (window_len - 7, or 0): one comparison decides the inline read.
   size_t window_room = 0;
   int64_t pos = 0;        // raw offset of the next read or write
-  bool seekable = false;  // a file stream, not the console
   bool text = true;
   bool eof = false;
   bool error = false;
@@ -50,13 +49,17 @@ long ftell(FILE* stream);
 
 // fseek (SEEK_SET, SEEK_CUR, SEEK_END) and fread. The call log is read a few
 // bytes at a time at computed offsets, millions of times a run: a seek from
-// the start and a short byte read inside the in-memory window cost no call
-// into the runtime.
+// the start into the in-memory window and a short byte read there cost no
+// call into the runtime. (Only a file's stream has a window; the read that
+// follows such a seek asks the same question of the window, which the
+// compiler then asks once.)
 [[gnu::always_inline]] inline int fseek(FILE* stream, long offset, int whence) {
-  if (whence == detail::kSeekSet && offset >= 0 && stream != nullptr && stream->seekable) [[likely]] {
-    stream->pos = offset;
-    stream->eof = false;
-    return 0;
+  if (whence == detail::kSeekSet && offset >= 0 && stream != nullptr) [[likely]] {
+    if (static_cast<uint64_t>(offset - stream->window_off) < stream->window_room) [[likely]] {
+      stream->pos = offset;
+      stream->eof = false;
+      return 0;
+    }
   }
   return detail::fseek_any(stream, offset, whence);
 }
@@ -73,11 +76,13 @@ long ftell(FILE* stream);
       uint64_t w = 0;
       std::memcpy(&w, stream->window + rel, count);
       // In text mode a CR is dropped: a field with one is left to the full
-      // read. All its bytes are looked at at once (a top bit is set where a
-      // byte is 0Dh; the zero bytes past those read never match); in 32
-      // bits when that holds them, as the log's fields are held.
+      // read. Two bytes are compared; more are looked at at once (a top bit
+      // is set where a byte is 0Dh; the zero bytes past those read never
+      // match), in 32 bits when that holds them.
       bool cr;
-      if (count <= 4) {
+      if (count <= 2) {
+        cr = (w & 0xFF) == 0x0D || (w >> 8) == 0x0D;
+      } else if (count <= 4) {
         const uint32_t x = static_cast<uint32_t>(w) ^ 0x0D0D0D0Du;
         cr = ((x - 0x01010101u) & ~x & 0x80808080u) != 0;
       } else {

@@ -84,6 +84,27 @@ TEST(DecimalValue, FieldsInAWord) {
   EXPECT_EQ(decimal_value(word(""), 2), 0);
 }
 
+// The word form's short paths against the whole conversion of the same
+// bytes as text: every two-byte field, and every four-byte field made of
+// bytes that begin, end or break a number (and bytes near them).
+TEST(DecimalValue, WordFormAgreesWithTheTextForm) {
+  for (uint32_t v = 0; v < 0x10000; ++v) {
+    const char text[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    ASSERT_EQ(decimal_value(v, 2), decimal_value(text, 2)) << std::hex << v;
+  }
+  const unsigned char bytes[] = {0x00, '\t', 0x0D, ' ', '!', '+', '-', '/', '0', '1', '5',
+                                 '9', ':', 'F', 0x80, 0x8A, 0xB0, 0xBA, 0xD0, 0xFF};
+  for (unsigned char a : bytes)
+    for (unsigned char b : bytes)
+      for (unsigned char c : bytes)
+        for (unsigned char d : bytes) {
+          const char text[4] = {static_cast<char>(a), static_cast<char>(b), static_cast<char>(c),
+                                static_cast<char>(d)};
+          const uint64_t w = a | (b << 8) | (c << 16) | (uint64_t{d} << 24);
+          ASSERT_EQ(decimal_value(w, 4), decimal_value(text, 4)) << std::hex << w;
+        }
+}
+
 TEST(DecimalValue, LengthLimitsTheField) {
   const std::string line = "1996/03/10 08:15:20 00:12:45   40";
   EXPECT_EQ(decimal_value16(line.data() + 5, 2), 3);
