@@ -105,6 +105,18 @@ TEST_F(LibcLargeFileTest, TextModeDropsCrAtAPageEdge) {
     EXPECT_EQ(read_at(f, static_cast<long>(at - 2), 4), want) << at;
     EXPECT_EQ(libc::ftell(f), static_cast<long>(at + 3)) << at;
   }
+  // Every short read that meets a CR, of every width, from every place
+  // before it: the CRs are dropped and as many bytes after them taken.
+  for (size_t at : {size_t{4095}, size_t{8192}, size_t{2 * 1024 * 1024 - 1}}) {
+    for (size_t off = at - 8; off <= at; ++off) {
+      for (size_t width = 1; width <= 8; ++width) {
+        std::string want;
+        for (size_t k = off; want.size() < width; ++k)
+          if (bytes[k] != '\r') want += bytes[k];
+        EXPECT_EQ(read_at(f, static_cast<long>(off), width), want) << off << " width " << width;
+      }
+    }
+  }
   // A line read across the page edge.
   ASSERT_EQ(libc::fseek(f, 4090, SEEK_SET), 0);
   char line[32];
