@@ -2,20 +2,24 @@
 // screen dumps between keys.
 #include "host/key_script.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <utility>
 
 #include "host/key_map.h"
 #include "pc98/bios.h"
+#include "pc98/host_file.h"
 
 namespace host {
 namespace {
 
-constexpr std::uintmax_t kMaxKeyFile = 1024 * 1024;
+constexpr uint64_t kMaxKeyFile = 1024 * 1024;
 
 struct ScriptKey {
   const char* name;
@@ -142,6 +146,49 @@ namespace {
 constexpr size_t kLongestToken = 8192;
 }  // namespace
 
+// A key file's descriptor, shared by every copy of the script.
+struct KeyScript::OpenFile {
+  int fd = -1;
+  std::string error;  // why it cannot be read, for a person
+  OpenFile() = default;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+namespace {
+
+// Reads a key file from an offset with pread, so that each copy of a script
+// reads the one open file at its own place; never past the largest key file.
+class KeyFileReader : public std::streambuf {
+ public:
+  KeyFileReader(int fd, uint64_t at) : fd_(fd), at_(at) {}
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (at_ >= kMaxKeyFile) return traits_type::eof();
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof buffer_, kMaxKeyFile - at_));
+    ssize_t got = 0;
+    do {
+      got = ::pread(fd_, buffer_, want, static_cast<off_t>(at_));
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) return traits_type::eof();
+    at_ += static_cast<uint64_t>(got);
+    setg(buffer_, buffer_, buffer_ + got);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  int fd_;
+  uint64_t at_;
+  char buffer_[4096];
+};
+
+}  // namespace
+
 KeyScript::KeyScript(std::vector<KeyStep> steps) : ready_(steps.begin(), steps.end()) {}
 
 KeyScript::KeyScript(const KeyScript& other)
@@ -155,32 +202,36 @@ KeyScript& KeyScript::operator=(const KeyScript& other) {
   return *this;
 }
 
-void KeyScript::add_text(std::string script) { sources_.push_back(Source{false, std::move(script)}); }
+void KeyScript::add_text(std::string script) { sources_.push_back(Source{false, std::move(script), nullptr}); }
 void KeyScript::add_file(std::string host_path) {
-  sources_.push_back(Source{true, std::move(host_path)});
+  // A regular file only, opened without blocking: a FIFO or a device could
+  // hold the run; and a sane size, as no one types a mebibyte of keys.
+  auto file = std::make_shared<OpenFile>();
+  pc98::host_file::Failure why;
+  file->fd = pc98::host_file::open_existing(host_path, false, false, why);
+  struct stat st {};
+  if (file->fd < 0 || ::fstat(file->fd, &st) != 0) {
+    file->error = "cannot read the key file " + host_path;
+  } else if (static_cast<uint64_t>(st.st_size) > kMaxKeyFile) {
+    file->error = "the key file " + host_path + " is larger than 1 MiB";
+  }
+  if (!file->error.empty() && file->fd >= 0) {
+    ::close(file->fd);
+    file->fd = -1;
+  }
+  sources_.push_back(Source{true, std::move(host_path), std::move(file)});
 }
 
 bool KeyScript::open_source(std::string* error) {
   const Source& s = sources_[source_];
   if (s.is_file) {
-    std::error_code ec;
-    auto f = std::make_unique<std::ifstream>();
-    // A regular file only: a FIFO or a device could hold the run; and a
-    // sane size, as no one types a mebibyte of keys.
-    const bool regular = std::filesystem::is_regular_file(s.text, ec);
-    if (regular && std::filesystem::file_size(s.text, ec) > kMaxKeyFile && !ec) {
-      if (error != nullptr) *error = "the key file " + s.text + " is larger than 1 MiB";
+    if (s.file->fd < 0) {
+      if (error != nullptr) *error = s.file->error;
       return false;
     }
-    if (regular) f->open(s.text, std::ios::binary);
-    if (f->is_open() && consumed_ > 0) f->seekg(static_cast<std::streamoff>(consumed_));
-    if (!f->is_open() || !*f) {
-      if (error != nullptr) *error = "cannot read the key file " + s.text;
-      return false;
-    }
-    in_ = std::move(f);
+    in_ = std::make_unique<KeyFileReader>(s.file->fd, consumed_);
   } else {
-    in_ = std::make_unique<std::istringstream>(s.text.substr(consumed_));
+    in_ = std::make_unique<std::stringbuf>(s.text.substr(consumed_));
   }
   return true;
 }
@@ -188,7 +239,7 @@ bool KeyScript::open_source(std::string* error) {
 bool KeyScript::read_token(std::string* error) {
   while (source_ < sources_.size()) {
     if (!in_ && !open_source(error)) return false;
-    std::streambuf& buf = *in_->rdbuf();
+    std::streambuf& buf = *in_;
     std::string token;
     for (int c = buf.sbumpc(); c != std::char_traits<char>::eof(); c = buf.sbumpc()) {
       ++consumed_;

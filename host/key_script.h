@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
-#include <istream>
 #include <memory>
 #include <optional>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +44,10 @@ bool parse_key_script(std::string_view script, std::vector<KeyStep>& steps,
 // A script read as it is typed: its sources (script texts and files, in
 // command-line order) are taken a token at a time, files read through a small
 // buffer, so that a script of any length costs the same memory. check() reads
-// a copy through once before the run; the run then reads it again.
+// a copy through once before the run; the run then reads it again. A file is
+// opened once, when it is added (a regular file of at most 1 MiB, opened
+// without blocking), and every copy reads that open file: what is put under
+// its name later is never read.
 class KeyScript {
  public:
   KeyScript() = default;
@@ -71,9 +74,11 @@ class KeyScript {
   size_t size() const;     // the steps left, counted on a copy
 
  private:
+  struct OpenFile;
   struct Source {
     bool is_file;
     std::string text;  // the script, or the file's host path
+    std::shared_ptr<const OpenFile> file;  // a file's descriptor, or why there is none
   };
   // Fills ready_ from the next token; false at the end or on an error.
   bool read_token(std::string* error);
@@ -82,7 +87,7 @@ class KeyScript {
   std::vector<Source> sources_;
   size_t source_ = 0;       // the source being read
   uint64_t consumed_ = 0;   // its bytes read so far
-  std::unique_ptr<std::istream> in_;  // opened on first need, at consumed_
+  std::unique_ptr<std::streambuf> in_;  // made on first need, at consumed_
   std::deque<KeyStep> ready_;
 };
 

@@ -2,6 +2,7 @@
 #include "host/key_script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -184,6 +185,7 @@ TEST_F(KeyScriptFiles, ACopyReadsOnFromWhereTheOriginalIs) {
 
 TEST_F(KeyScriptFiles, CheckNamesTheFirstFault) {
   std::filesystem::create_directory(dir_ / "dir");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   const std::string bad = put("bad", "RET\nRET NOKEY ESC");
   struct Case {
     std::vector<std::pair<bool, std::string>> sources;  // (file, text or path)
@@ -194,6 +196,8 @@ TEST_F(KeyScriptFiles, CheckNamesTheFirstFault) {
       {{{false, "BOGUS"}, {true, bad}}, "unknown key token: BOGUS"},
       {{{true, (dir_ / "missing").string()}}, "cannot read the key file " + (dir_ / "missing").string()},
       {{{true, (dir_ / "dir").string()}}, "cannot read the key file " + (dir_ / "dir").string()},
+      {{{true, (dir_ / "fifo").string()}}, "cannot read the key file " + (dir_ / "fifo").string()},
+      {{{true, "/dev/zero"}}, "cannot read the key file /dev/zero"},
       {{{false, std::string(9000, 'x')}}, "a key token longer than 8192 bytes"},
       {{{false, "RET"}, {true, put("fine", "ESC\n")}}, ""},
   };
@@ -214,6 +218,28 @@ TEST_F(KeyScriptFiles, AFileChangedUnderTheRunEndsTheScriptAtItsUnknownToken) {
   ASSERT_TRUE(script.check(error));
   put("keys", "a NOKEY b");
   EXPECT_EQ(drain(script), (std::vector<KeyStep>{key(0x1D61)}));
+}
+
+// The file read is the file checked: it is opened once, when it is named,
+// so that what is put under its name afterwards (another file, a FIFO that
+// would hold the run) is never read.
+TEST_F(KeyScriptFiles, WhatIsPutUnderTheNameAfterTheCheckIsNeverRead) {
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "another file");
+    const std::string path = put("keys", "a b");
+    host::KeyScript script;
+    script.add_file(path);
+    std::string error;
+    ASSERT_TRUE(script.check(error)) << error;
+    const std::string other = (dir_ / "other").string();
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(other.c_str(), 0600), 0);
+    } else {
+      put("other", "ESC ESC ESC");
+    }
+    ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
+    EXPECT_EQ(drain(script), (std::vector<KeyStep>{key(0x1D61), key(0x2D62)}));
+  }
 }
 
 }  // namespace
