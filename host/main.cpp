@@ -2,8 +2,10 @@
 #include "app/call_log.h"
 #include "app/entry.h"
 #include "host/run.h"
+#include "host/standard_descriptors.h"
 
 int main(int argc, char** argv) {
+  host::hold_standard_descriptors();
   return host::host_main(argc, argv, host::HostIdentity{RUKOSA_PROGRAM_NAME, RUKOSA_VERSION, first_log_path},
                          program_entry);
 }

@@ -75,6 +75,7 @@ ProcessResult run_process(const ProcessRequest& request, const std::string& capt
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    for (int fd : request.closed) ::close(fd);
     ::execve(request.binary.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }

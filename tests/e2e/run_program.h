@@ -29,6 +29,8 @@ struct ProcessRequest {
   // Run as the user nobody when the tests run as root, so that file modes
   // hold for it (root reads and writes past them).
   bool as_nobody = false;
+  // Standard descriptors (0, 1, 2) the program is started without.
+  std::vector<int> closed;
 };
 
 ProcessResult run_process(const ProcessRequest& request, const std::string& capture_dir);
