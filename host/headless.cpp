@@ -6,6 +6,7 @@
 
 #include "host/exit_status.h"
 #include "host/key_map.h"
+#include "host/printable.h"
 #include "host/screen_dump.h"
 #include "pc98/bios.h"
 
@@ -26,7 +27,7 @@ void HeadlessFrontEnd::stop() {
 }
 
 void HeadlessFrontEnd::warn(const std::string& message) {
-  std::fprintf(err_, "%s: %s\n", program_name_.c_str(), message.c_str());
+  std::fprintf(err_, "%s: %s\n", program_name_.c_str(), printable(message).c_str());
   std::fflush(err_);
 }
 

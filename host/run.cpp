@@ -20,6 +20,7 @@
 #include "host/headless.h"
 #include "host/key_script.h"
 #include "host/options.h"
+#include "host/printable.h"
 #include "host/screen_dump.h"
 #include "host/transcript_file.h"
 #include "pc98/libc.h"
@@ -58,7 +59,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
               HostStreams streams) {
   const std::string name = identity.program_name;
   auto say = [&](const std::string& line) {
-    std::fprintf(streams.err, "%s: %s\n", name.c_str(), line.c_str());
+    std::fprintf(streams.err, "%s: %s\n", name.c_str(), printable(line).c_str());
   };
 
   std::vector<std::string> words;

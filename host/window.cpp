@@ -12,6 +12,7 @@
 #include "host/blink.h"
 #include "host/exit_status.h"
 #include "host/key_table.h"
+#include "host/printable.h"
 #include "host/sdl_library.h"
 #include "pc98/bios.h"
 #include "pc98/screen.h"
@@ -210,7 +211,7 @@ void WindowFrontEnd::present() {
 
 void WindowFrontEnd::say(const std::string& line) const {
   if (options_.messages == nullptr) return;
-  std::fprintf(options_.messages, "%s: %s\n", options_.program_name.c_str(), line.c_str());
+  std::fprintf(options_.messages, "%s: %s\n", options_.program_name.c_str(), printable(line).c_str());
   std::fflush(options_.messages);
 }
 

@@ -93,4 +93,26 @@ TEST_F(UnluckyRuns, AStandardDescriptorClosedAtStartNeverTakesAFile) {
   }
 }
 
+// A directory whose name holds a line end and escape sequences: the host's
+// line about it is one line, with those characters written out, and never
+// reaches the terminal as a title change or a cleared screen.
+TEST_F(UnluckyRuns, AFileNameWithControlCharactersIsShownWrittenOut) {
+  const std::string raw = root_ + "/odd\n\x1b]0;title\a\x1b[2J";
+  const std::string shown = root_ + "/odd\\n\\x1b]0;title\\x07\\x1b[2J";
+  fs::create_directory(raw);
+  fs::create_directory(raw + "/TELFEE.TEL");  // there, but no file
+  e2e::ProcessRequest request;
+  request.binary = std::string(RUKOSA_BUILD_DIR) + "/rukosa98p";
+  request.argv0 = request.binary;
+  request.args = {"--display=headless", "3"};
+  request.cwd = cwd();
+  request.env = {{"TELFEE", raw}};
+  request.timeout_seconds = 30;
+  const e2e::ProcessResult r = e2e::run_process(request, root_);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "rukosa98p: cannot read " + shown +
+                       "/TELFEE.TEL: not a regular file (a directory); the program was told there is no such file\n");
+}
+
 }  // namespace
