@@ -1,7 +1,8 @@
 // Terminal input as PC-98 keys: a small state machine over the escape
 // sequences terminals send (ECMA-48 CSI and SS3 forms with the xterm
 // modifier parameter, VT220 "n ~" keys, rxvt's and the Linux console's own
-// forms) and over UTF-8 text.
+// forms, kitty's and fixterms' CSI u, xterm's modifyOtherKeys) and over
+// UTF-8 text.
 #include "host/terminal_input.h"
 
 #include <cstdlib>
@@ -28,6 +29,35 @@ std::vector<int> numbers_of(std::string_view params) {
   out.push_back(value);
   return out;
 }
+
+// A CSI sequence's parameters: fields split by ';', each of sub-parameters
+// split by ':' (kitty: code:shifted:base ; modifiers:event). -1 is empty.
+using Fields = std::vector<std::vector<int>>;
+Fields fields_of(std::string_view params) {
+  Fields out(1);
+  int value = -1;
+  for (char c : params) {
+    if (c >= '0' && c <= '9') {
+      value = (value < 0 ? 0 : value) * 10 + (c - '0');
+      if (value > 1000000) value = 1000000;
+    } else if (c == ':' || c == ';') {
+      out.back().push_back(value);
+      value = -1;
+      if (c == ';') out.emplace_back();
+    }
+  }
+  out.back().push_back(value);
+  return out;
+}
+int field(const Fields& f, size_t i, size_t sub, int empty) {
+  return i < f.size() && sub < f[i].size() && f[i][sub] >= 0 ? f[i][sub] : empty;
+}
+
+// kitty's event type (the modifier field's second part): 3 is a release.
+constexpr int kEventRelease = 3;
+
+// The bracketed paste's start and end: ESC [ 200 ~ and ESC [ 201 ~.
+constexpr int kPasteStart = 200, kPasteEnd = 201;
 
 // The xterm modifier parameter: 1 + (shift 1, alt 2, ctrl 4, meta 8).
 constexpr int kModShift = 1, kModAlt = 2, kModCtrl = 4, kModMeta = 8;
@@ -93,6 +123,37 @@ bool rxvt_cursor(uint8_t final_byte, NamedKey& k) {
   }
 }
 
+// kitty's keypad keys (private-use code points 57399-57427): the character
+// they type, or the named key (Num Lock off).
+bool keypad_code(int code, char& ch, NamedKey& k) {
+  ch = 0;
+  if (code >= 57399 && code <= 57408) {
+    ch = static_cast<char>('0' + (code - 57399));
+    return true;
+  }
+  switch (code) {
+    case 57409: ch = '.'; return true;
+    case 57410: ch = '/'; return true;
+    case 57411: ch = '*'; return true;
+    case 57412: ch = '-'; return true;
+    case 57413: ch = '+'; return true;
+    case 57414: k = NamedKey::kEnter; return true;
+    case 57415: ch = '='; return true;
+    case 57416: ch = ','; return true;
+    case 57417: k = NamedKey::kLeft; return true;
+    case 57418: k = NamedKey::kRight; return true;
+    case 57419: k = NamedKey::kUp; return true;
+    case 57420: k = NamedKey::kDown; return true;
+    case 57421: k = NamedKey::kPageUp; return true;
+    case 57422: k = NamedKey::kPageDown; return true;
+    case 57423: k = NamedKey::kHome; return true;
+    case 57424: k = NamedKey::kEnd; return true;
+    case 57425: k = NamedKey::kInsert; return true;
+    case 57426: k = NamedKey::kDel; return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 TerminalKeyDecoder::TerminalKeyDecoder(std::map<std::string, NamedSequence> extra)
@@ -105,26 +166,80 @@ void TerminalKeyDecoder::reset() {
   params_.clear();
   text_.clear();
   utf8_left_ = 0;
+  mouse_left_ = 0;
 }
 
 void TerminalKeyDecoder::key(NamedKey k, int modifier, std::vector<TerminalInput>& out) {
   const int bits = modifier_bits(modifier);
+  if (paste_) return;  // a paste is text only
   if (alt_ || (bits & (kModAlt | kModMeta)) != 0) return;  // Alt+key: no PC-98 key
   if (const auto pk = map_named_key(k, (bits & kModShift) != 0, (bits & kModCtrl) != 0))
     out.push_back(key_input(*pk));
 }
 
+// A key given by its character code (CSI u, modifyOtherKeys): the keys with
+// a control character as named keys with their modifiers, kitty's keypad,
+// Ctrl+letter, other characters as text. shifted: kitty's shifted form of
+// the key, when the terminal reports it.
+void TerminalKeyDecoder::character_key(int code, int modifier, int shifted,
+                                       std::vector<TerminalInput>& out) {
+  const int bits = modifier_bits(modifier);
+  if (paste_ || alt_ || (bits & (kModAlt | kModMeta)) != 0 || code < 0) return;
+  switch (code) {
+    case 0x0D: key(NamedKey::kEnter, modifier, out); return;
+    case 0x09: key(NamedKey::kTab, modifier, out); return;
+    case 0x1B: key(NamedKey::kEscape, modifier, out); return;
+    case 0x08:
+    case 0x7F: key(NamedKey::kBackspace, modifier, out); return;
+    default: break;
+  }
+  char ch = 0;
+  NamedKey k{};
+  if (keypad_code(code, ch, k)) {
+    if (ch == 0) {
+      key(k, modifier, out);
+    } else {
+      for (const Pc98Key& pk : map_text(std::string(1, ch))) out.push_back(key_input(pk));
+    }
+    return;
+  }
+  // Other private-use codes are kitty's keys without a character (the
+  // modifier keys themselves, Caps Lock, F13 and up, media keys).
+  if (code >= 0xE000 && code <= 0xF8FF) return;
+  if ((bits & kModShift) != 0) {
+    if (shifted > 0) code = shifted;
+    else if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
+  }
+  if ((bits & kModCtrl) != 0 && code < 0x80) {
+    if (const auto pk = map_ctrl_char(static_cast<char>(code))) out.push_back(key_input(*pk));
+    return;
+  }
+  for (const Pc98Key& pk : map_terminal_char(static_cast<char32_t>(code))) out.push_back(key_input(pk));
+}
+
+// A control character typed (or pasted), CR LF taken as one line end.
+void TerminalKeyDecoder::control_char(uint8_t b, std::vector<TerminalInput>& out) {
+  if (paste_) {
+    // A paste's line ends and tabs; its other control codes are no keys.
+    if (b == '\r' || b == '\n') out.push_back(key_input(*map_named_key(NamedKey::kEnter)));
+    else if (b == '\t') out.push_back(key_input(*map_named_key(NamedKey::kTab)));
+  } else {
+    for (const Pc98Key& pk : map_terminal_char(b)) out.push_back(key_input(pk));
+  }
+  after_cr_ = b == '\r';
+}
+
 bool TerminalKeyDecoder::finish_known(std::vector<TerminalInput>& out) {
   const auto it = extra_.find(seq_);
   if (it == extra_.end()) return false;
-  if (!alt_)
+  if (!alt_ && !paste_)
     if (const auto pk = map_named_key(it->second.key, it->second.shift, it->second.ctrl))
       out.push_back(key_input(*pk));
   return true;
 }
 
 void TerminalKeyDecoder::finish_csi(uint8_t final_byte, std::vector<TerminalInput>& out) {
-  if (finish_known(out)) return;
+  if (!paste_ && finish_known(out)) return;
   if (params_.size() > kMaxParams) return;  // too long to be a key
   const char marker = params_.empty() ? 0 : params_[0];
   if (marker == '?' || marker == '>' || marker == '<' || marker == '=') {
@@ -144,8 +259,16 @@ void TerminalKeyDecoder::finish_csi(uint8_t final_byte, std::vector<TerminalInpu
   const std::string_view digits =
       rxvt_shift ? std::string_view(params_).substr(0, params_.size() - 1) : params_;
   const std::vector<int> n = numbers_of(digits);
-  const int first = n[0];
-  const int modifier = n.size() > 1 ? n[1] : 1;
+  const Fields f = fields_of(digits);
+  const int first = field(f, 0, 0, -1);
+  const int modifier = field(f, 1, 0, 1);
+  if (final_byte == '~' && (first == kPasteStart || first == kPasteEnd) && f.size() == 1) {
+    paste_ = first == kPasteStart;
+    return;
+  }
+  // A key's release (kitty's event types) gives nothing: it was typed
+  // when pressed. A repeat is typed again.
+  if (field(f, 1, 1, 1) == kEventRelease) return;
   NamedKey k{};
   if (rxvt_shift) {
     if (tilde_key(first, k)) key(k, 2, out);
@@ -153,16 +276,9 @@ void TerminalKeyDecoder::finish_csi(uint8_t final_byte, std::vector<TerminalInpu
   }
   switch (final_byte) {
     case '~':
-      if (first == 27 && n.size() >= 3) {
+      if (first == 27 && f.size() >= 3) {
         // xterm's modifyOtherKeys: ESC [ 27 ; modifier ; character ~
-        const int bits = modifier_bits(n[1]);
-        if (alt_ || (bits & (kModAlt | kModMeta)) != 0 || n[2] < 0) return;
-        const char32_t ch = static_cast<char32_t>(n[2]);
-        if ((bits & kModCtrl) != 0 && ch < 0x80) {
-          if (const auto pk = map_ctrl_char(static_cast<char>(ch))) out.push_back(key_input(*pk));
-        } else {
-          for (const Pc98Key& pk : map_terminal_char(ch)) out.push_back(key_input(pk));
-        }
+        character_key(field(f, 2, 0, -1), modifier, -1, out);
         return;
       }
       if (tilde_key(first, k)) key(k, modifier, out);
@@ -171,20 +287,18 @@ void TerminalKeyDecoder::finish_csi(uint8_t final_byte, std::vector<TerminalInpu
     case '@':  // rxvt: Ctrl and Shift held
       if (tilde_key(first, k)) key(k, final_byte == '^' ? 5 : 6, out);
       return;
-    case 'u': {
-      // The "CSI character ; modifier u" form of kitty and fixterms.
-      const int bits = modifier_bits(modifier);
-      if (alt_ || (bits & (kModAlt | kModMeta)) != 0 || first < 0) return;
-      const char32_t ch = static_cast<char32_t>(first);
-      if ((bits & kModCtrl) != 0 && ch < 0x80) {
-        if (const auto pk = map_ctrl_char(static_cast<char>(ch))) out.push_back(key_input(*pk));
-      } else {
-        for (const Pc98Key& pk : map_terminal_char(ch)) out.push_back(key_input(pk));
-      }
+    case 'u':
+      // The "CSI code[:shifted[:base]] ; modifier[:event] u" form of kitty
+      // and fixterms (and xterm's modifyOtherKeys with formatOtherKeys).
+      character_key(first, modifier, field(f, 0, 1, -1), out);
       return;
-    }
     case 'Z':
       key(NamedKey::kTab, 2, out);  // back tab: Shift+Tab
+      return;
+    case 'I':
+      // mintty's Tab with Ctrl held: ESC [ 1 ; 5 I. Without a modifier it
+      // is a focus report.
+      if (f.size() > 1) key(NamedKey::kTab, modifier, out);
       return;
     case 'R':
       // A cursor position report; at row 1 it cannot be told from a
@@ -209,7 +323,7 @@ void TerminalKeyDecoder::finish_csi(uint8_t final_byte, std::vector<TerminalInpu
 }
 
 void TerminalKeyDecoder::finish_ss3(uint8_t final_byte, std::vector<TerminalInput>& out) {
-  if (finish_known(out)) return;
+  if (finish_known(out) || paste_) return;
   const std::vector<int> n = numbers_of(params_);
   const int modifier = n.back() > 0 ? n.back() : 1;
   NamedKey k{};
@@ -241,19 +355,43 @@ void TerminalKeyDecoder::finish_ss3(uint8_t final_byte, std::vector<TerminalInpu
 }
 
 void TerminalKeyDecoder::byte(uint8_t b, std::vector<TerminalInput>& out) {
+  // A LF right after a CR is the rest of the same line end (a terminal in
+  // newline mode, a pasted text's CR LF).
+  const bool line_end_rest = b == '\n' && after_cr_ && state_ == State::kGround;
+  after_cr_ = false;
+  if (line_end_rest) return;
   switch (state_) {
     case State::kGround:
       if (b == 0x1B) {
         state_ = State::kEsc;
         seq_.assign(1, '\x1b');
+      } else if (b < 0x20 || b == 0x7F) {
+        control_char(b, out);
       } else if (b < 0x80) {
         for (const Pc98Key& pk : map_terminal_char(b)) out.push_back(key_input(pk));
+      } else if (b == 0x9B || b == 0x8F) {
+        // The 8-bit forms of CSI and SS3 (no UTF-8 character starts with
+        // these bytes).
+        start_c1(b);
       } else if (b >= 0xC2 && b <= 0xF4) {
         state_ = State::kUtf8;
         seq_.assign(1, static_cast<char>(b));
         utf8_left_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
       }
       // Other bytes cannot start a character: dropped.
+      return;
+
+    case State::kMouse:
+      // An X10 mouse report's button and position bytes after ESC [ M
+      // (a character of two bytes each where the terminal sends them in
+      // UTF-8): consumed, no key.
+      if (utf8_left_ > 0) {
+        --utf8_left_;
+      } else {
+        if (b >= 0xC2 && b <= 0xDF) utf8_left_ = 1;
+        --mouse_left_;
+      }
+      if (mouse_left_ == 0 && utf8_left_ == 0) reset();
       return;
 
     case State::kEscEsc:
@@ -292,7 +430,7 @@ void TerminalKeyDecoder::byte(uint8_t b, std::vector<TerminalInput>& out) {
       } else {
         // A two-byte sequence the terminal's description names, or Alt+key
         // (no PC-98 key).
-        finish_known(out);
+        if (!paste_) finish_known(out);
         reset();
       }
       return;
@@ -314,6 +452,13 @@ void TerminalKeyDecoder::byte(uint8_t b, std::vector<TerminalInput>& out) {
         }
         return;
       }
+      if (b == 'M' && params_.empty() && extra_.find(seq_) == extra_.end()) {
+        // An X10 mouse report: three bytes follow, whatever they are.
+        reset();
+        state_ = State::kMouse;
+        mouse_left_ = 3;
+        return;
+      }
       if (b >= 0x40 && b <= 0x7E) {
         finish_csi(b, out);
         reset();
@@ -332,7 +477,7 @@ void TerminalKeyDecoder::byte(uint8_t b, std::vector<TerminalInput>& out) {
         return;
       }
       seq_ += static_cast<char>(b);
-      if (!finish_known(out) && b >= 'A' && b <= 'E')
+      if (!paste_ && !finish_known(out) && b >= 'A' && b <= 'E')
         key(static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + (b - 'A')), 1, out);
       reset();
       return;
@@ -395,6 +540,10 @@ void TerminalKeyDecoder::byte(uint8_t b, std::vector<TerminalInput>& out) {
       }
       seq_ += static_cast<char>(b);
       if (--utf8_left_ == 0) {
+        if (!alt_ && (seq_ == "\xc2\x9b" || seq_ == "\xc2\x8f")) {
+          start_c1(static_cast<uint8_t>(seq_[1]));  // U+009B CSI, U+008F SS3
+          return;
+        }
         if (!alt_)
           for (const Pc98Key& pk : map_text(seq_)) out.push_back(key_input(pk));
         reset();
@@ -407,9 +556,17 @@ void TerminalKeyDecoder::feed(std::string_view bytes, std::vector<TerminalInput>
   for (char c : bytes) byte(static_cast<uint8_t>(c), out);
 }
 
+void TerminalKeyDecoder::start_c1(uint8_t b) {
+  reset();
+  seq_ = b == 0x9B ? "\x1b[" : "\x1bO";  // as the 7-bit form, for the terminal's own keys
+  state_ = b == 0x9B ? State::kCsi : State::kSs3;
+}
+
 void TerminalKeyDecoder::finish_pending(std::vector<TerminalInput>& out) {
   const Pc98Key escape = *map_named_key(NamedKey::kEscape);
-  if (state_ == State::kEsc) {
+  if (paste_) {
+    // An Escape in a paste is no key.
+  } else if (state_ == State::kEsc) {
     out.push_back(key_input(escape));
   } else if (state_ == State::kEscEsc) {
     out.push_back(key_input(escape));

@@ -1,6 +1,7 @@
 // The bytes a terminal sends, read as PC-98 keys: both cursor-key forms,
 // the VT220, xterm, rxvt and Linux-console forms of the editing and function
-// keys, modifiers, Alt+key, UTF-8 text, and the terminal's own replies.
+// keys, modifiers, Alt+key, the CSI u and modifyOtherKeys forms, 8-bit CSI,
+// UTF-8 text, pastes, mouse reports, and the terminal's own replies.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -37,8 +38,11 @@ struct NamedSequence {
 
 // Reads the terminal's byte stream as it arrives, in pieces of any size.
 // A sequence that is not a key the PC-98 has (an unknown one, Alt+key, F11,
-// F12, focus reports) is consumed whole and gives nothing; it is never read
-// as Escape followed by text.
+// F12, focus reports, mouse reports, a key's release) is consumed whole and
+// gives nothing; it is never read as Escape followed by text.
+// A bracketed paste (ESC [ 200 ~ ... ESC [ 201 ~) is text: its characters,
+// its line ends as RETURN and its tabs as TAB, never Escape or any other
+// control key. CR LF is one line end.
 class TerminalKeyDecoder {
  public:
   // extra: sequences from the terminal's description, tried first.
@@ -49,17 +53,27 @@ class TerminalKeyDecoder {
   // lone Escape, an unfinished escape sequence or UTF-8 character. The
   // caller waits briefly for more, then calls finish_pending().
   bool pending() const { return state_ != State::kGround; }
+  // True while what is pending is an Escape alone (or two), which is the
+  // Escape key unless more follows at once; otherwise the bytes so far are
+  // part of a sequence, whose rest may come a little later.
+  bool escape_pending() const { return state_ == State::kEsc || state_ == State::kEscEsc; }
+  // Inside a bracketed paste; end_paste() ends one whose end never came.
+  bool in_paste() const { return paste_; }
+  void end_paste() { paste_ = false; }
   // No more bytes came: a lone Escape is the Escape key; an unfinished
   // sequence is dropped.
   void finish_pending(std::vector<TerminalInput>& out);
 
  private:
-  enum class State { kGround, kEsc, kEscEsc, kCsi, kLinuxFkey, kSs3, kApc, kApcEsc, kUtf8 };
+  enum class State { kGround, kEsc, kEscEsc, kCsi, kLinuxFkey, kSs3, kApc, kApcEsc, kUtf8, kMouse };
   void byte(uint8_t b, std::vector<TerminalInput>& out);
   void finish_csi(uint8_t final_byte, std::vector<TerminalInput>& out);
   void finish_ss3(uint8_t final_byte, std::vector<TerminalInput>& out);
   bool finish_known(std::vector<TerminalInput>& out);
   void key(NamedKey k, int modifier, std::vector<TerminalInput>& out);
+  void character_key(int code, int modifier, int shifted, std::vector<TerminalInput>& out);
+  void control_char(uint8_t b, std::vector<TerminalInput>& out);
+  void start_c1(uint8_t b);  // 9Bh (CSI) or 8Fh (SS3)
   void reset();
 
   std::map<std::string, NamedSequence> extra_;
@@ -69,6 +83,9 @@ class TerminalKeyDecoder {
   std::string params_;      // a CSI or SS3 sequence's parameter bytes
   std::string text_;        // an APC string's contents
   size_t utf8_left_ = 0;
+  size_t mouse_left_ = 0;   // bytes of an X10 mouse report still to come
+  bool after_cr_ = false;   // the last byte was a CR (a LF after it is the same line end)
+  bool paste_ = false;      // inside a bracketed paste
 };
 
 // The Pc98Keys of a list of inputs, in order (replies left out).

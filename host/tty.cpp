@@ -39,8 +39,14 @@
 namespace host {
 namespace {
 
-// How long a lone Escape waits for the rest of a key's sequence.
+// How long a lone Escape waits for the rest of a key's sequence, and how
+// long a sequence started waits for its rest (a slow line may split it; a
+// sequence cut short would type its rest as text).
 constexpr int kEscapeDelayMs = 25;
+constexpr int kSequenceRestMs = 400;
+// A bracketed paste whose end has not come after this long of silence is
+// taken as ended (its end was lost), so that keys are keys again.
+constexpr int kPasteSilenceMs = 1000;
 
 bool is_blank_text(const std::u32string& t) { return t.empty() || t == U" "; }
 
@@ -315,6 +321,26 @@ std::string term_name() {
   return term != nullptr && *term != 0 ? term : "(unset)";
 }
 
+// A terminal whose own description is not installed (common over ssh: the
+// local terminal's TERM names an entry the remote system lacks) is run with
+// the description of the family it names, when it names one: these
+// terminals are all xterm-like for what the screen uses (cursor placing,
+// the alternate screen, 8 or 16 colours), and keys are read in every form
+// anyway. The candidates, best first.
+std::vector<const char*> fallback_terms(std::string_view term) {
+  auto starts = [&](std::string_view p) { return term.substr(0, p.size()) == p; };
+  if (starts("tmux") || starts("screen")) return {"tmux-256color", "screen-256color", "screen"};
+  if (starts("rxvt") || starts("urxvt")) return {"rxvt-unicode-256color", "rxvt-unicode", "rxvt"};
+  if (starts("linux")) return {"linux"};
+  static constexpr std::string_view kXtermLike[] = {
+      "xterm", "kitty", "alacritty", "foot", "wezterm", "ghostty", "contour", "st", "stterm",
+      "mlterm", "vte", "gnome", "konsole", "xfce", "putty", "mintty", "ms-terminal", "iterm",
+      "terminator", "termite", "terminology", "hterm", "vscode", "rio", "tabby", "warp"};
+  for (std::string_view family : kXtermLike)
+    if (starts(family)) return {"xterm-256color", "xterm"};
+  return {};
+}
+
 }  // namespace
 
 TtyFrontEnd::TtyFrontEnd(TtyOptions options, KeyScript script)
@@ -340,6 +366,9 @@ bool TtyFrontEnd::start(std::string& error) {
   // that ncurses leaves those signals to them.
   terminal::remember();
   SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr)
+    for (const char* like : fallback_terms(term_name()))
+      if ((screen = newterm(like, stdout, stdin)) != nullptr) break;
   if (screen == nullptr) {
     error = "--display=tty cannot use this terminal (TERM=" + term_name() + " is unknown)";
     terminal::restore();
@@ -389,7 +418,18 @@ bool TtyFrontEnd::start(std::string& error) {
   }
   take_terminal_size();
   probe_terminal();
+  enter_paste_mode();
   return true;
+}
+
+// A paste comes marked (bracketed paste), so that it is typed as text and
+// never as Escape or other keys. Terminals that do not know the mode ignore
+// it, as any unknown private mode.
+void TtyFrontEnd::enter_paste_mode() {
+  std::string on = capability("BE");
+  if (on.empty()) on = "\x1b[?2004h";
+  std::fwrite(on.data(), 1, on.size(), stdout);
+  std::fflush(stdout);
 }
 
 PicturePlace place_picture(int lines, int cols, int cell_width, int cell_height) {
@@ -497,11 +537,25 @@ bool TtyFrontEnd::draw_picture() {
   return true;
 }
 
+namespace {
+std::string paste_mode_off() {
+  std::string off = capability("BD");
+  return off.empty() ? "\x1b[?2004l" : off;
+}
+}  // namespace
+
+void TtyFrontEnd::leave_paste_mode() {
+  const std::string off = paste_mode_off();
+  std::fwrite(off.data(), 1, off.size(), stdout);
+  std::fflush(stdout);
+}
+
 void TtyFrontEnd::set_leave_sequence() {
-  // Attributes off, colours back, cursor shown, keypad off, main screen:
-  // what a signal handler writes if the run ends (or stops) there.
+  // Attributes off, colours back, cursor shown, keypad off, pastes
+  // unmarked, main screen: what a signal handler writes if the run ends (or
+  // stops) there.
   terminal::set_leave_sequence(capability("sgr0") + capability("op") + capability("cnorm") +
-                               capability("rmkx") + capability("rmcup"));
+                               capability("rmkx") + paste_mode_off() + capability("rmcup"));
 }
 
 // A resize while ncurses was not listening (before its SIGWINCH handler was
@@ -526,6 +580,7 @@ void TtyFrontEnd::resume() {
   std::fwrite(enter.data(), 1, enter.size(), stdout);
   std::fflush(stdout);
   set_leave_sequence();
+  enter_paste_mode();
   picture_shown_ = false;
   const int cursor = curs_set(1);
   if (cursor >= 0) curs_set(cursor);
@@ -542,6 +597,7 @@ void TtyFrontEnd::stop() {
     std::fwrite(gone.data(), 1, gone.size(), stdout);
     std::fflush(stdout);
   }
+  leave_paste_mode();
   endwin();
   terminal::clear_leave_sequence();
   terminal::restore();
@@ -674,13 +730,17 @@ bool TtyFrontEnd::read_terminal(int timeout_ms) {
     return false;
   }
   read_errors_ = 0;
+  const uint64_t now = steady_ms();
+  if (decoder_.in_paste() && now - last_input_ms_ > static_cast<uint64_t>(kPasteSilenceMs))
+    decoder_.end_paste();
+  last_input_ms_ = now;
   std::vector<TerminalInput> inputs;
   decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), inputs);
   // A lone Escape is the Escape key unless the rest of a sequence follows
-  // at once.
+  // at once; a sequence started waits a little longer for its rest.
   while (decoder_.pending()) {
     pollfd more{STDIN_FILENO, POLLIN, 0};
-    if (::poll(&more, 1, kEscapeDelayMs) <= 0) {
+    if (::poll(&more, 1, decoder_.escape_pending() ? kEscapeDelayMs : kSequenceRestMs) <= 0) {
       decoder_.finish_pending(inputs);
       break;
     }

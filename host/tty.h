@@ -97,6 +97,8 @@ class TtyFrontEnd : public HostFrontEnd {
   void notice_signals();      // a resume or a resize since the last look
   void resume();
   void set_leave_sequence();
+  void enter_paste_mode();     // pastes marked (bracketed paste)
+  void leave_paste_mode();
   void probe_terminal();        // picture protocols and ambiguous width, asked once
   bool draw_picture();          // false: the picture does not fit, draw text
 
@@ -111,6 +113,7 @@ class TtyFrontEnd : public HostFrontEnd {
   std::vector<uint8_t> dots_;
   ConsoleTail tail_;
   int read_errors_ = 0;
+  uint64_t last_input_ms_ = 0;  // when the terminal last sent something
   TerminalGraphics picture_ = TerminalGraphics::kBraille;  // what draw() shows
   bool ambiguous_wide_ = false;
   bool picture_shown_ = false;  // the terminal shows last_rgb_ now

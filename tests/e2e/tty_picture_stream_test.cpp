@@ -1,6 +1,9 @@
 // What the terminal front end sends a terminal that shows pictures, read
 // from the pseudo-terminal's other side: one picture a changed screen, none
 // for a key that changes nothing, and the picture where it is centred.
+// The pictures also tell, byte-exactly, when a key moved the menu: so the
+// keys a terminal sends slowly, pasted, or its late answers are tried here,
+// as is a terminal whose description is not installed.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -38,7 +41,7 @@ class PictureStream : public ::testing::Test {
   }
 
   // The program on a terminal of 110 x 34 cells of 6 x 13 dots.
-  void start(const std::string& graphics) {
+  void start(const std::string& graphics, const std::string& term = "xterm") {
     struct winsize size {};
     size.ws_col = 110;
     size.ws_row = 34;
@@ -48,7 +51,7 @@ class PictureStream : public ::testing::Test {
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
       if (::chdir(root_.c_str()) != 0) ::_exit(126);
-      ::setenv("TERM", "xterm", 1);
+      ::setenv("TERM", term.c_str(), 1);
       const std::string binary = std::string(RUKOSA_BUILD_DIR) + "/rukosa98p";
       ::execl(binary.c_str(), binary.c_str(), "--display=tty", graphics.c_str(),
               "--ambiguous=narrow", "--date=1996-03-20", "3", static_cast<char*>(nullptr));
@@ -81,6 +84,13 @@ class PictureStream : public ::testing::Test {
   }
   void type(const std::string& bytes) {
     ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  int wait_exit() {
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid_, &status, 0), pid_);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   std::string root_, out_;
@@ -122,6 +132,72 @@ TEST_F(PictureStream, KittyOnlyForAChangedScreen) {
   type("\x1bOB");
   read_until(kitty, 2);
   EXPECT_EQ(count(kitty), 2u);
+}
+
+const char kSixel[] = "\x1bP0;1;0q\"1;1;640;400";
+
+TEST_F(PictureStream, ASequenceSplitByASlowLineIsStillOneKey) {
+  start("--graphics=sixel");
+  read_until(kSixel, 1);
+  read_quiet();
+  // Down, its first two bytes a tenth of a second before the third (a
+  // slow line): the menu moves, no text is typed.
+  type("\x1b[");
+  ::usleep(100000);
+  type("B");
+  read_until(kSixel, 2);
+  read_quiet();
+  EXPECT_EQ(count(kSixel), 2u);
+  // A late answer of the terminal's, split too, is not typed either: its
+  // "5" would choose the menu's fifth item.
+  type("\x1b[2;");
+  ::usleep(100000);
+  type("5R");
+  type("\x1b[?64;1;2;6c");
+  read_quiet();
+  EXPECT_EQ(count(kSixel), 2u) << "an answer of the terminal's was taken as keys";
+  type("\x1b");
+  EXPECT_EQ(wait_exit(), 0);
+}
+
+TEST_F(PictureStream, APasteIsMarkedAndItsEscapesAreNoKeys) {
+  start("--graphics=sixel");
+  read_until(kSixel, 1);
+  read_quiet();
+  EXPECT_NE(out_.find("\x1b[?2004h"), std::string::npos) << "pastes are not asked to be marked";
+  // A pasted Escape and cursor keys: nothing. Then a typed Down moves the
+  // menu once.
+  type("\x1b[200~\x1b\x1b[B\x1bOB\x1b\x1b[201~");
+  read_quiet();
+  EXPECT_EQ(count(kSixel), 1u) << "a paste was typed as keys";
+  type("\x1bOB");
+  read_until(kSixel, 2);
+  type("\x1b");
+  EXPECT_EQ(wait_exit(), 0);
+  read_quiet();
+  // The mode is given back at the end.
+  EXPECT_NE(out_.find("\x1b[?2004l", out_.rfind("\x1b[?2004h")), std::string::npos);
+}
+
+TEST_F(PictureStream, ATerminalWithoutItsDescriptionRunsAsItsFamilyOrIsRefused) {
+  // A name of the xterm-like family that no description has: run with
+  // xterm's.
+  start("--graphics=sixel", "foot-not-installed");
+  read_until(kSixel, 1);
+  EXPECT_EQ(count(kSixel), 1u);
+  type("\x1b");
+  EXPECT_EQ(wait_exit(), 0);
+  // A name of no family: one line and status 2.
+  out_.clear();
+  ::close(master_);
+  master_ = -1;
+  start("--graphics=sixel", "nonesuch-terminal");
+  read_quiet();
+  EXPECT_EQ(wait_exit(), 2);
+  EXPECT_NE(out_.find("TERM=nonesuch-terminal"), std::string::npos) << out_;
+  size_t lines = 0;
+  for (char c : out_) lines += c == '\n';
+  EXPECT_EQ(lines, 1u) << out_;
 }
 
 }  // namespace

@@ -137,6 +137,117 @@ TEST(TerminalInput, EverySequenceOfTheCommonTerminalsIsItsKey) {
   for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.name;
 }
 
+const Pc98Key kTab{0x0F09, 0}, kBs{0x0E08, 0};
+Pc98Key shifted(char c) { return with(ch(c), kS); }
+
+// The forms of the newer keyboard protocols and of terminals not covered
+// above, as their documentation gives them: kitty's CSI u with
+// sub-parameters (shifted key, event type) and its keypad code points,
+// xterm's modifyOtherKeys for the keys with a control character, mintty's
+// Ctrl+Tab, the 8-bit CSI and SS3, X10 mouse reports.
+TEST(TerminalInput, TheNewerProtocolsAndOtherTerminalsFormsAreTheirKeys) {
+  const Case cases[] = {
+      // modifyOtherKeys (levels 1 and 2, and tmux's extended keys): keys
+      // whose character is a control code keep their key and modifiers.
+      {"modifyOtherKeys ctrl return", "\x1b[27;5;13~", {with(kRet, kC)}},
+      {"modifyOtherKeys shift return", "\x1b[27;2;13~", {with(kRet, kS)}},
+      {"modifyOtherKeys ctrl tab", "\x1b[27;5;9~", {with(kTab, kC)}},
+      {"modifyOtherKeys shift tab", "\x1b[27;2;9~", {with(kTab, kS)}},
+      {"modifyOtherKeys ctrl backspace", "\x1b[27;5;127~", {with(kBs, kC)}},
+      {"modifyOtherKeys ctrl escape", "\x1b[27;5;27~", {with(kEsc, kC)}},
+      {"modifyOtherKeys shift space", "\x1b[27;2;32~", {ch(' ')}},
+      {"modifyOtherKeys shift A", "\x1b[27;2;65~", {shifted('A')}},
+      {"modifyOtherKeys ctrl shift A", "\x1b[27;6;65~", {Pc98Key{0x1D01, kC}}},
+      {"modifyOtherKeys alt a", "\x1b[27;3;97~", {}},
+      // CSI u (kitty, fixterms, WezTerm, foot).
+      {"CSI u tab", "\x1b[9u", {kTab}},
+      {"CSI u backspace", "\x1b[127u", {kBs}},
+      {"CSI u ctrl return", "\x1b[13;5u", {with(kRet, kC)}},
+      {"CSI u shift a", "\x1b[97;2u", {shifted('A')}},
+      {"CSI u shift 1 with its shifted key", "\x1b[49:33;2u", {shifted('!')}},
+      {"CSI u digit", "\x1b[51u", {ch('3')}},
+      {"CSI u ctrl a released", "\x1b[97;5:3u", {}},
+      {"CSI u a repeated", "\x1b[97;1:2u", {ch('a')}},
+      {"CSI up released", "\x1b[1;1:3A", {}},
+      {"CSI u left shift key", "\x1b[57441;2u", {}},
+      {"CSI u caps lock", "\x1b[57358u", {}},
+      {"CSI u keypad 7", "\x1b[57406u", {ch('7')}},
+      {"CSI u keypad enter", "\x1b[57414u", {kRet}},
+      {"CSI u keypad up", "\x1b[57419u", {kUp}},
+      {"CSI u super a", "\x1b[97;9u", {}},
+      // mintty's Ctrl+Tab and Ctrl+Shift+Tab; the bare form is a focus report.
+      {"mintty ctrl tab", "\x1b[1;5I", {with(kTab, kC)}},
+      {"mintty ctrl shift tab", "\x1b[1;6I", {with(kTab, kC | kS)}},
+      // 8-bit CSI and SS3, as bytes and as UTF-8 characters.
+      {"8-bit CSI up", "\x9b" "A", {kUp}},
+      {"8-bit SS3 F1", "\x8f" "P", {kHelp}},
+      {"8-bit CSI delete", "\x9b" "3~", {kDel}},
+      {"8-bit CSI linux F2", "\x9b[B", {f(2)}},
+      {"U+009B CSI down", "\xc2\x9b" "B", {kDown}},
+      {"U+008F SS3 right", "\xc2\x8f" "C", {kRight}},
+      // X10 mouse reports (a terminal left in a mouse mode), in UTF-8 too.
+      {"mouse press", "\x1b[M !!", {}},
+      {"mouse release far right (UTF-8)", "\x1b[M#\xc3\xa0!", {}},
+      {"SGR mouse", "\x1b[<0;10;5M\x1b[<0;10;5m", {}},
+      {"urxvt mouse", "\x1b[32;10;5M", {}},
+      // Windows Terminal's, rxvt's and st's Backspace; CR LF is one Return.
+      {"backspace 7F", "\x7f", {kBs}},
+      {"backspace 08", "\x08", {kBs}},
+      {"enter LF", "\n", {kRet}},
+      {"enter CR LF (newline mode)", "\r\n", {kRet}},
+      {"two CR LF", "\r\n\r\n", {kRet, kRet}},
+      {"LF CR", "\n\r", {kRet, kRet}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.name;
+}
+
+TEST(TerminalInput, APasteIsTextLineEndsAndTabsNeverEscapeOrOtherKeys) {
+  // Bracketed paste: the text, line ends as Return (CR LF once), tabs; an
+  // Escape, a cursor key's sequence, Backspace and Ctrl+letters inside it
+  // are not typed. After the paste keys are keys again.
+  EXPECT_EQ(decode("\x1b[200~a1\r\nb\tc\x1b\x1b[A\x7f\x03\x1b[201~\x1b[B"),
+            (std::vector<Pc98Key>{ch('a'), ch('1'), kRet, ch('b'), kTab, ch('c'), kDown}));
+  EXPECT_EQ(decode("\x1b[200~\xe3\x81\x82\n\x1b[201~\x1b"),
+            (std::vector<Pc98Key>{Pc98Key{0x82, 0}, Pc98Key{0xA0, 0}, kRet, kEsc}));
+  // Byte by byte, as a slow line brings it.
+  {
+    const std::string paste = "\x1b[200~a\r\n\x1b[A\x1b[201~\r";
+    TerminalKeyDecoder d;
+    std::vector<TerminalInput> in;
+    for (char c : paste) d.feed(std::string(1, c), in);
+    EXPECT_EQ(host::keys_of(in), (std::vector<Pc98Key>{ch('a'), kRet, kRet}));
+  }
+  // A lone Escape at the end of a paste whose end has not come: no key.
+  EXPECT_EQ(decode("\x1b[200~x\x1b"), (std::vector<Pc98Key>{ch('x')}));
+  TerminalKeyDecoder d;
+  std::vector<TerminalInput> in;
+  d.feed("\x1b[200~z", in);
+  EXPECT_TRUE(d.in_paste());
+  d.end_paste();  // its end never came
+  d.feed("\x1b", in);
+  d.finish_pending(in);
+  EXPECT_EQ(host::keys_of(in), (std::vector<Pc98Key>{ch('z'), kEsc}));
+}
+
+TEST(TerminalInput, ALoneEscapeIsToldFromASequenceStarted) {
+  // The caller waits only briefly after a lone Escape, longer for the
+  // rest of a sequence started.
+  for (const std::string bytes : {"\x1b", "\x1b\x1b"}) {
+    TerminalKeyDecoder d;
+    std::vector<TerminalInput> in;
+    d.feed(bytes, in);
+    EXPECT_TRUE(d.escape_pending());
+  }
+  for (const std::string bytes : {"\x1b[", "\x1b[1;", "\x1bO", "\x1b[[", "\x9b", "\x1b[M!",
+                                  "\xe3\x81", "\x1b_G"}) {
+    TerminalKeyDecoder d;
+    std::vector<TerminalInput> in;
+    d.feed(bytes, in);
+    EXPECT_TRUE(d.pending()) << bytes;
+    EXPECT_FALSE(d.escape_pending()) << bytes;
+  }
+}
+
 TEST(TerminalInput, KeysAroundSequencesKeepTheirOrder) {
   EXPECT_EQ(decode("1\x1b[B\x1b[I2\x1b[3~\r"), (std::vector<Pc98Key>{ch('1'), kDown, ch('2'), kDel, kRet}));
   // An Escape followed by a key sequence: the Escape key, then that key.
@@ -148,7 +259,9 @@ TEST(TerminalInput, KeysAroundSequencesKeepTheirOrder) {
 }
 
 TEST(TerminalInput, ASequenceSplitAcrossReadsIsOneKey) {
-  for (const std::string bytes : {"\x1b[1;5A", "\x1bOP", "\x1b[[A", "\x1b_Gi=1;OK\x1b\\", "\xe3\x81\x82"}) {
+  for (const std::string bytes : {"\x1b[1;5A", "\x1bOP", "\x1b[[A", "\x1b_Gi=1;OK\x1b\\", "\xe3\x81\x82",
+                                  "\x1b[27;5;13~", "\x1b[97:65;2:1u", "\x1b[M !!", "\x9b" "1;2B",
+                                  "\xc2\x9b" "A"}) {
     for (size_t cut = 1; cut < bytes.size(); ++cut) {
       TerminalKeyDecoder d;
       std::vector<TerminalInput> whole, split;
