@@ -20,6 +20,12 @@ class HostFrontEnd : public pc98::FrontEnd {
   // Give the display back as it was found. Called on every way a run ends,
   // normal or not; safe to call twice.
   virtual void stop() = 0;
+  // The program has ended with a status other than 0, and the person asked
+  // (--hold) to read what it left on the screen: keep showing it until a key
+  // or the display's close. The front ends whose screen stays in view anyway
+  // (the terminal echoes the program's words when it is given back) or that
+  // nobody looks at wait for nothing.
+  virtual void hold_after_end(int /*status*/) {}
 };
 
 // What main hands every front end it makes.

@@ -83,12 +83,13 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
       return failed("bad host option " + word + ": " + why);
     };
 
-    if (name == "--no-graphics" || name == "--tall-dots") {
+    if (name == "--no-graphics" || name == "--tall-dots" || name == "--hold") {
       if (has_value) return bad("it takes no value");
       if (name == "--no-graphics") {
         o.graphics_in_terminal = false;
         o.terminal_graphics = TerminalGraphics::kNone;
       }
+      else if (name == "--hold") o.hold = true;
       else o.tall_dots = true;
       continue;
     }
@@ -211,6 +212,9 @@ std::string usage_text(const std::string& program_name) {
          "  --tall-dots                    window: the PC-98's taller dots (640 x 480)\n"
          "  --screenshot-dir=DIR           window: where F12 writes rukosa-NNN.png\n"
          "                                 (default: the current directory)\n"
+         "  --hold                         window: when the program ends with an error,\n"
+         "                                 the window shows its last screen until a key\n"
+         "                                 is pressed or the window is closed\n"
          "  -h, --help                     this text\n"
          "  --version                      the program's name and version\n"
          "Key tokens: a printable character; RET ESC UP DOWN LEFT RIGHT HELP BS DEL INS\n"

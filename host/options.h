@@ -44,6 +44,7 @@ struct HostOptions {
   int window_scale = 0;              // --scale=N; 0: the largest that fits
   bool tall_dots = false;            // --tall-dots: 640 x 400 shown as 640 x 480
   std::string screenshot_dir;        // --screenshot-dir: the window's F12; empty: "."
+  bool hold = false;                 // --hold: the window stays after an end with an error
   std::vector<std::string> program_words;  // the program's arguments
 };
 

@@ -179,6 +179,10 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
       late_message = std::string("the program ended abnormally: ") + e.what();
       status = exit_status::kAbnormal;
     }
+    // Not after the person closed the window or nobody could type.
+    if (options.hold && status != exit_status::kSuccess && status != exit_status::kInterrupted &&
+        status != exit_status::kNobodyCanType)
+      front_end->hold_after_end(status);
   }
   if (!late_message.empty()) say(late_message);
   pc98::libc::close_all_files();  // as DOS closes them when a program ends

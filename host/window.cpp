@@ -326,6 +326,24 @@ void WindowFrontEnd::wait_for_key() {
   }
 }
 
+void WindowFrontEnd::hold_after_end(int status) {
+  if (!started_) return;
+  const std::string title =
+      options_.title + " - ended (status " + std::to_string(status) + "): press a key to close";
+  sdl().SetWindowTitle(window_, title.c_str());
+  present();
+  // What was typed before the end is not the key that closes it.
+  if (!pump_events()) return;
+  for (;;) {
+    SDL_Event e;
+    if (sdl().WaitEventTimeout(&e, kLongestWaitMs) == 0) continue;
+    if (e.type == SDL_KEYDOWN && e.key.repeat == 0 &&
+        window_key(e.key.keysym.sym, e.key.keysym.mod) == WindowKey::kNone)
+      return;
+    if (!handle_event(&e)) return;  // closed; the window's own keys still work
+  }
+}
+
 std::unique_ptr<HostFrontEnd> make_window_front_end(const FrontEndSettings& settings) {
   WindowOptions options;
   options.title = settings.program_name.empty() ? std::string("RUKOSA98")

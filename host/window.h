@@ -78,6 +78,7 @@ class WindowFrontEnd : public HostFrontEnd {
   // and on exposure. Closing the window ends the run with
   // exit_status::kInterrupted.
   void wait_for_key() override;
+  void hold_after_end(int status) override;
 
   int scale() const { return scale_; }
   SDL_Window* sdl_window() const { return window_; }

@@ -26,13 +26,14 @@ TEST(HostOptions, NoWordsRunWithDefaults) {
   EXPECT_FALSE(p.options.date.has_value());
   EXPECT_TRUE(p.options.program_words.empty());
   EXPECT_TRUE(p.options.keys.empty());
+  EXPECT_FALSE(p.options.hold);
 }
 
 TEST(HostOptions, EveryOptionTakesItsValue) {
   const ParsedCommandLine p =
       parse({"--display=headless", "--rows=20", "--function-key-row", "--keys=1 RET",
              "--keys-file=more.keys", "--keys=ESC", "--date=1996-03-10T08:15:20",
-             "--transcript=t.bin", "--screen-text=s.txt", "--snapshot=s.png", "3"});
+             "--transcript=t.bin", "--screen-text=s.txt", "--snapshot=s.png", "--hold", "3"});
   ASSERT_EQ(p.action, ParsedCommandLine::Action::kRun) << p.error;
   const host::HostOptions& o = p.options;
   EXPECT_EQ(o.display, Display::kHeadless);
@@ -54,6 +55,7 @@ TEST(HostOptions, EveryOptionTakesItsValue) {
   EXPECT_EQ(o.transcript, "t.bin");
   EXPECT_EQ(o.screen_text, "s.txt");
   EXPECT_EQ(o.snapshot, "s.png");
+  EXPECT_TRUE(o.hold);
   EXPECT_EQ(o.program_words, Words{"3"});
 }
 
@@ -93,7 +95,7 @@ TEST(HostOptions, BadOptionsAreNamed) {
        {"--bogus", "--display=vga", "--display", "--rows=24", "--rows", "--rows=", "--date=",
         "--date=1996-3-10", "--date=96-03-10", "--date=1996/03/10", "--date=1996-03-10 08:00:00",
         "--date=1996-03-10T8:00:00", "--drive=A", "--drive=1:/tmp", "--drive=A:", "--drive=AB/tmp",
-        "--drive=A:/no/such/directory/here", "--help=yes", "--function-key-row=1",
+        "--drive=A:/no/such/directory/here", "--help=yes", "--function-key-row=1", "--hold=yes",
         "--transcript=", "--screen-text", "--snapshot=", "--keys-file=", "--keys", "--log",
         "--log=", "--log=/no/such/log.tel", "--log=/tmp", "--log=/dev/null",
         "--screenshot-dir=", "--screenshot-dir=/no/such/dir", "--screenshot-dir=/dev/null"}) {
@@ -184,7 +186,7 @@ TEST(HostOptions, UsageNamesTheProgramAndEveryOption) {
   EXPECT_EQ(usage.rfind("usage: rukosa98p [HOST OPTIONS] [--] [MONTH]\n", 0), 0u);
   for (const char* name : {"--display=", "--keys=", "--keys-file=", "--date=", "--rows=",
                            "--function-key-row", "--drive=", "--transcript=", "--screen-text=",
-                           "--snapshot=", "--log=", "--screenshot-dir=", "--help", "--version"}) {
+                           "--snapshot=", "--log=", "--screenshot-dir=", "--hold", "--help", "--version"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
   EXPECT_EQ(host::version_text("rukosa98", "1.31"), "rukosa98 1.31\n");

@@ -107,22 +107,25 @@ class WindowProgram : public ::testing::Test {
     wait_status(pid);
   }
 
+  static std::vector<std::string> window_environment() {
+    return {"SDL_RENDER_DRIVER=", "SDL_FRAMEBUFFER_ACCELERATION=",
+            std::string("ASAN_OPTIONS=") +
+                (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
+                ":detect_leaks=0"};
+  }
+
   // The program in a window with the window's own renderer, as a person gets
   // it (the graphics libraries' own allocations are not this program's
   // leaks); its X window once it appears, 0 when none does.
-  unsigned long start_window(const Words& args, const std::string& err_file = "") {
+  unsigned long start_window(const Words& args, const std::string& err_file = "",
+                             const std::string& title = "RUKOSA98 (rukosa98p)") {
     Words words{binary(), "--display=window"};
     words.insert(words.end(), args.begin(), args.end());
-    pid_ = spawn(words, root_,
-                 {"SDL_RENDER_DRIVER=", "SDL_FRAMEBUFFER_ACCELERATION=",
-                  std::string("ASAN_OPTIONS=") +
-                      (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
-                      ":detect_leaks=0"},
-                 err_file);
+    pid_ = spawn(words, root_, window_environment(), err_file);
     if (pid_ <= 0) return 0;
     unsigned long window = 0;
     for (int i = 0; i < 1000 && window == 0; ++i) {
-      window = xvfb::find_window("RUKOSA98 (rukosa98p)");
+      window = xvfb::find_window(title);
       if (window == 0) ::usleep(30000);
     }
     return window;
@@ -212,6 +215,32 @@ TEST_F(WindowProgram, ScaleTooLargeIsReducedAndTheScreenshotGoesWhereAsked) {
   EXPECT_EQ(std::string(text, n),
             "rukosa98p: --scale=5 does not fit the display (1600 x 1000); using --scale=2\n"
             "rukosa98p: saved the screen as " + shot + "\n");
+}
+
+// Without a log the program says so and ends with status 1. A window started
+// from a desktop would vanish with the message; --hold keeps it, with the
+// end in its title, until a key.
+TEST_F(WindowProgram, HoldKeepsTheScreenOfAnErrorEndUntilAKey) {
+  fs::remove(root_ + "/TELFEE.TEL");
+  const std::string d = root_ + "/";
+  const pid_t pid = spawn({binary(), "--display=headless", "--snapshot=" + d + "end.png", "3"},
+                          root_, {});
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(wait_status(pid), 1);
+
+  pid_ = spawn({binary(), "--display=window", "--scale=1", "3"}, root_, window_environment());
+  EXPECT_EQ(wait_status(pid_), 1) << "the window's run did not end by itself";
+  pid_ = -1;
+
+  unsigned long window = start_window({"--hold", "--scale=1", "3"}, "",
+                                      "RUKOSA98 (rukosa98p) - ended (status 1): press a key to close");
+  ASSERT_NE(window, 0u) << "no held window appeared";
+  expect_window_shows(window, d + "end.png");
+  int wstatus = 0;
+  EXPECT_EQ(::waitpid(pid_, &wstatus, WNOHANG), 0) << "the held window's process ended";
+  xvfb::send_key(window, kKeysymSpace);
+  EXPECT_EQ(wait_status(pid_), 1);
+  pid_ = -1;
 }
 
 TEST_F(WindowProgram, KeysTypedAheadAreDroppedByTheProgramsFlush) {
