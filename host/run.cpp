@@ -193,9 +193,12 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
     take_screen_dump(KeyStep::Kind::kScreenText, options.screen_text);
   if (!options.snapshot.empty()) take_screen_dump(KeyStep::Kind::kScreenPng, options.snapshot);
   for (const std::string& path : unsaid_dump_failures()) say("cannot write " + path);
-  if (a_dump_failed() && status == exit_status::kSuccess) status = exit_status::kHostError;
-  if (!options.transcript.empty() && !transcript.ok())
+  bool a_file_failed = a_dump_failed();
+  if (!options.transcript.empty() && !transcript.ok()) {
     say("cannot write " + options.transcript);
+    a_file_failed = true;
+  }
+  if (a_file_failed && status == exit_status::kSuccess) status = exit_status::kHostError;
   std::fflush(streams.out);
   std::fflush(streams.err);
   return status;

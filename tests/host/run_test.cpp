@@ -167,8 +167,8 @@ size_t count_of(const std::string& text, const std::string& piece) {
   return n;
 }
 
-// A dump that cannot be written, in the key script or at the end, is said
-// once on standard error, and a run the program ended with 0 ends with 2; a
+// A dump that cannot be written, in the key script or at the end, or a
+// transcript that cannot be, is said once on standard error, and a run the program ended with 0 ends with 2; a
 // run that ended otherwise keeps its status.
 TEST_F(HostRun, ADumpThatCannotBeWrittenIsSaidOnceAndTheRunEndsNonZero) {
   const std::string missing = dir_ + "/no/such/dir";
@@ -191,6 +191,11 @@ TEST_F(HostRun, ADumpThatCannotBeWrittenIsSaidOnceAndTheRunEndsNonZero) {
        missing + "/e.txt"},
       {{"--display=headless", "--keys=text:" + missing + "/f.txt"}, waits_forever, 125,
        missing + "/f.txt"},
+      // The transcript is such a file too.
+      {{"--display=headless", "--keys=a RET", "--transcript=" + missing + "/g.bin"}, reads_two_keys,
+       2, missing + "/g.bin"},
+      {{"--display=headless", "--transcript=" + missing + "/h.bin"}, returns_five, 5,
+       missing + "/h.bin"},
   };
   for (const Case& c : cases) {
     std::rewind(err_);
