@@ -15,7 +15,6 @@ namespace {
 
 using pc98::graphics_dot;
 
-constexpr uint16_t kBlockSeg = testing_support::kLioBlockSeg;
 constexpr uint16_t kPatternSeg = 0x2100;
 
 class LioRunsTest : public ::testing::Test {

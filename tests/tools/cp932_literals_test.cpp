@@ -52,9 +52,6 @@ class Cp932Literals : public ::testing::Test {
 };
 
 TEST_F(Cp932Literals, GccGivesTheSameObjectEitherWay) {
-#ifndef RUKOSA_GXX
-  GTEST_SKIP() << "no GCC to compare with";
-#else
   // The same file name in two folders, so that nothing but the literals can differ.
   fs::create_directories(root_ + "/gcc");
   fs::create_directories(root_ + "/rewritten");
@@ -65,6 +62,9 @@ TEST_F(Cp932Literals, GccGivesTheSameObjectEitherWay) {
   EXPECT_NE(copy.find("\\223\\144\\230\\142"), std::string::npos);  // 電話: 93h 64h 98h 62h
   EXPECT_NE(copy.find(utf8(u8"A comment's 日本語")), std::string::npos);  // comments stay UTF-8
   EXPECT_NE(copy.find(utf8(u8"u8\"あ\\u3044\"")), std::string::npos);  // and prefixed literals
+#ifndef RUKOSA_GXX
+  GTEST_SKIP() << "no GCC to compare with";
+#else
   const std::string flags = " -std=c++20 -O0 -g0 -w -c literals.cpp -o literals.o";
   ASSERT_EQ(run("cd '" + root_ + "/gcc' && '" RUKOSA_GXX "' -fexec-charset=CP932" + flags), 0);
   ASSERT_EQ(run("cd '" + root_ + "/rewritten' && '" RUKOSA_GXX "'" + flags), 0);

@@ -9,8 +9,8 @@
 namespace cgrom_tool {
 namespace {
 
-// Stroke weights of one arm of a line piece.
-constexpr uint8_t kNone = 0, kThin = 1, kThick = 2, kDouble = 3;
+// Stroke weights of one arm of a line piece (0: no arm).
+constexpr uint8_t kThin = 1, kThick = 2, kDouble = 3;
 
 // Arms packed as up | down << 2 | left << 4 | right << 6; a dashed piece
 // carries its dash count separately.
