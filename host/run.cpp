@@ -61,6 +61,13 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   auto say = [&](const std::string& line) {
     std::fprintf(streams.err, "%s: %s\n", name.c_str(), printable(line).c_str());
   };
+  // Whether everything meant for standard output reached it (a full disk,
+  // a pipe nobody reads while SIGPIPE is ignored); said when not.
+  auto out_written = [&] {
+    if (std::fflush(streams.out) == 0 && std::ferror(streams.out) == 0) return true;
+    say("cannot write standard output");
+    return false;
+  };
 
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
@@ -68,10 +75,10 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   switch (parsed.action) {
     case ParsedCommandLine::Action::kHelp:
       std::fputs(usage_text(name).c_str(), streams.out);
-      return exit_status::kSuccess;
+      return out_written() ? exit_status::kSuccess : exit_status::kHostError;
     case ParsedCommandLine::Action::kVersion:
       std::fputs(version_text(name, identity.version).c_str(), streams.out);
-      return exit_status::kSuccess;
+      return out_written() ? exit_status::kSuccess : exit_status::kHostError;
     case ParsedCommandLine::Action::kError:
       say(parsed.error + "; try --help");
       return exit_status::kHostError;
@@ -198,8 +205,8 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
     say("cannot write " + options.transcript);
     a_file_failed = true;
   }
+  if (!out_written()) a_file_failed = true;
   if (a_file_failed && status == exit_status::kSuccess) status = exit_status::kHostError;
-  std::fflush(streams.out);
   std::fflush(streams.err);
   return status;
 }

@@ -53,6 +53,10 @@ int record_args(int argc, char** argv) {
   return argv[argc] == nullptr ? 0 : 99;  // argv ends in a null, as C's does
 }
 int returns_five(int, char**) { return 5; }
+int prints_and_returns_zero(int, char**) {
+  libc::printf("the month's summary\n");
+  return 0;
+}
 int exits_seven(int, char**) { throw pc98::ProgramEnd{7, false}; }
 int fails_assertion(int, char**) {
   libc::fputs("Assertion failed: flag == 0, file X, line 1\n", libc::err());
@@ -205,6 +209,38 @@ TEST_F(HostRun, ADumpThatCannotBeWrittenIsSaidOnceAndTheRunEndsNonZero) {
   // The next run starts with nothing failed.
   std::rewind(err_);
   EXPECT_EQ(run({"--display=headless", "--keys=a RET"}, reads_two_keys), 0);
+}
+
+// Standard output that cannot take what is written to it (a full disk): said
+// on standard error, and a run the program ended with 0 ends with 2, as for
+// any file the run was asked to write; --help and --version too.
+TEST_F(HostRun, StandardOutputThatCannotBeWrittenIsSaidAndTheRunEndsNonZero) {
+  struct Case {
+    std::vector<std::string> words;
+    host::ProgramEntry entry;
+    int status;
+  };
+  const Case cases[] = {
+      {{"--display=headless"}, prints_and_returns_zero, 2},
+      {{"--display=headless"}, writes_console, 1},
+      {{"--version"}, record_args, 2},
+      {{"--help"}, record_args, 2},
+  };
+  std::FILE* const kept = out_;
+  out_ = std::fopen("/dev/full", "w");
+  ASSERT_NE(out_, nullptr);
+  for (const Case& c : cases) {
+    std::rewind(err_);
+    EXPECT_EQ(run(c.words, c.entry), c.status) << c.words[0];
+    EXPECT_EQ(count_of(contents(err_), "rukosa98: cannot write standard output\n"), 1u) << contents(err_);
+    std::clearerr(out_);
+  }
+  std::fclose(out_);
+  out_ = kept;
+  // Nothing written, nothing failed.
+  const size_t before = contents(err_).size();
+  EXPECT_EQ(run({"--display=headless"}, returns_five), 5);
+  EXPECT_EQ(contents(err_).substr(before), "");
 }
 
 // The machine only says that nobody can type; the host ends such a run as
