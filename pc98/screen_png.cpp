@@ -1,5 +1,8 @@
 // The screen as a PNG file, through libpng. A build without libpng (the web
-// build, whose screen is the page's canvas) writes none.
+// build, whose screen is the page's canvas) writes none. libpng is loaded with
+// the dynamic loader when the first PNG is written (RUKOSA_PNG_LOADED), so
+// that a run that writes none never loads it and zlib; a build that links it
+// in calls it directly.
 #include "pc98/screen.h"
 
 #ifdef RUKOSA_NO_PNG
@@ -15,15 +18,53 @@ bool write_screen_png(const std::string&) { return false; }
 #include <cstdio>
 #include <string>
 
+#ifdef RUKOSA_PNG_LOADED
+#include <dlfcn.h>
+#endif
+
 #include "pc98/host_file.h"
 
 namespace pc98 {
 
 namespace {
 
+// The libpng functions the writer calls.
+#define RUKOSA_PNG_FUNCTIONS(X)                                                                  \
+  X(create_write_struct) X(create_info_struct) X(destroy_write_struct) X(get_io_ptr)             \
+  X(set_longjmp_fn) X(set_write_fn) X(set_IHDR) X(set_rows) X(write_png)
+struct PngFunctions {
+#define RUKOSA_PNG_POINTER(name) decltype(&png_##name) name = nullptr;
+  RUKOSA_PNG_FUNCTIONS(RUKOSA_PNG_POINTER)
+#undef RUKOSA_PNG_POINTER
+};
+
+// The functions, or null when the library cannot be loaded or lacks one.
+const PngFunctions* png_functions() {
+  static const PngFunctions* const functions = [] () -> const PngFunctions* {
+    static PngFunctions f;
+#ifdef RUKOSA_PNG_LOADED
+    // The soname of the library the headers are of.
+    static_assert(PNG_LIBPNG_VER_MAJOR == 1 && PNG_LIBPNG_VER_MINOR == 6 && PNG_LIBPNG_VER_SONUM == 16);
+    void* library = ::dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+#define RUKOSA_PNG_RESOLVE(name)                                                       \
+  f.name = reinterpret_cast<decltype(f.name)>(::dlsym(library, "png_" #name));       \
+  if (f.name == nullptr) return nullptr;
+    RUKOSA_PNG_FUNCTIONS(RUKOSA_PNG_RESOLVE)
+#undef RUKOSA_PNG_RESOLVE
+#else
+#define RUKOSA_PNG_LINKED(name) f.name = &png_##name;
+    RUKOSA_PNG_FUNCTIONS(RUKOSA_PNG_LINKED)
+#undef RUKOSA_PNG_LINKED
+#endif
+    return &f;
+  }();
+  return functions;
+}
+
 // libpng writes into memory; the bytes then replace the file whole.
 void append_bytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
+  auto* out = static_cast<std::string*>(png_functions()->get_io_ptr(png));
   out->append(reinterpret_cast<const char*>(data), length);
 }
 void flush_nothing(png_structp) {}
@@ -31,12 +72,14 @@ void flush_nothing(png_structp) {}
 }  // namespace
 
 bool write_screen_png(const std::string& host_path) {
+  const PngFunctions* lib = png_functions();
+  if (lib == nullptr) return false;
   std::vector<uint8_t> rgb;
   render_screen_rgb(rgb, true);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  png_structp png = lib->create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? lib->create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr) {
-    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+    lib->destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     return false;
   }
   std::vector<png_bytep> row_pointers(kScreenHeight);
@@ -44,15 +87,16 @@ bool write_screen_png(const std::string& host_path) {
     row_pointers[y] = &rgb[static_cast<size_t>(y) * kScreenWidth * 3];
   std::string bytes;
   volatile bool ok = false;
-  if (setjmp(png_jmpbuf(png)) == 0) {
-    png_set_write_fn(png, &bytes, append_bytes, flush_nothing);
-    png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_rows(png, info, row_pointers.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  // png_jmpbuf, through the table.
+  if (setjmp(*lib->set_longjmp_fn(png, longjmp, sizeof(jmp_buf))) == 0) {
+    lib->set_write_fn(png, &bytes, append_bytes, flush_nothing);
+    lib->set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    lib->set_rows(png, info, row_pointers.data());
+    lib->write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     ok = true;
   }
-  png_destroy_write_struct(&png, &info);
+  lib->destroy_write_struct(&png, &info);
   return ok && host_file::write_whole(host_path, bytes);
 }
 

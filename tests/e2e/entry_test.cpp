@@ -241,6 +241,28 @@ TEST_P(Host, SnapshotAtTheEnd) {
   EXPECT_EQ(e2e::read_file(file).substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
+// libpng (and zlib with it) is loaded only when a PNG is written, unless it
+// is linked in, and SDL2 only for the window: the dynamic loader's own
+// account of the files it loads.
+TEST_P(Host, LibpngIsLoadedOnlyToWriteAPng) {
+  put_log(cwd());
+  const std::vector<std::pair<std::string, std::string>> env = {{"LD_DEBUG", "files"}};
+  const e2e::ProcessResult plain = run({"--keys=ESC", "3"}, env);
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  ASSERT_NE(plain.err.find("file=libc.so.6"), std::string::npos) << plain.err;
+  EXPECT_EQ(plain.err.find("file=libpng16.so.16"), std::string::npos) << plain.err;
+  EXPECT_EQ(plain.err.find("file=libSDL2"), std::string::npos) << plain.err;
+  const std::string png = root_ + "/menu.png";
+  const e2e::ProcessResult shot = run({"--keys=snap:" + png + " ESC", "3"}, env);
+  EXPECT_EQ(shot.status, 0) << shot.err;
+#ifdef RUKOSA_PNG_LOADED
+  EXPECT_NE(shot.err.find("file=libpng16.so.16"), std::string::npos) << shot.err;
+#else
+  EXPECT_EQ(shot.err.find("file=libpng16.so.16"), std::string::npos) << shot.err;
+#endif
+  EXPECT_EQ(e2e::read_file(png).substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
 TEST_P(Host, KeysRunningOutWhileTheProgramWaitsEnd125) {
   put_log(cwd());
   const e2e::ProcessResult r = run({"3"});  // the main menu waits for a key

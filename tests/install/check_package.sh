@@ -15,9 +15,15 @@ deb=$build/rukosa98_${version}_amd64.deb
 
 depends=$(dpkg-deb -f "$deb" Depends)
 recommends=$(dpkg-deb -f "$deb" Recommends)
-for lib in libc6 libstdc++6 libpng16-16 libncursesw6; do
+for lib in libc6 libpng16-16 libncursesw6; do
   [[ "$depends" == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
+# libstdc++ is a dependency exactly when the programs load it.
+if readelf -d "$build/rukosa98p" | grep -q 'NEEDED.*libstdc++'; then
+  [[ "$depends" == *libstdc++6* ]] || fail "Depends lacks libstdc++6: $depends"
+else
+  [[ "$depends" != *libstdc++* ]] || fail "libstdc++ is linked in, yet Depends has it: $depends"
+fi
 [[ "$depends" != *sdl* ]] || fail "SDL2 is loaded only for the window, yet Depends has it"
 [[ "$recommends" == *libsdl2-2.0-0* ]] || fail "Recommends lacks SDL2: $recommends"
 # The character generator is built in: no font package is needed.
