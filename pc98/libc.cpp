@@ -124,11 +124,19 @@ bool flush_pending(Stream* f) {
   return !f->error;
 }
 
+// The inline reads' room in the window: none while eof is set (a file that
+// grew is read on at its end without a seek), so that the inline seek, which
+// needs room, never has an eof to clear.
+void set_window_room(Stream* f) {
+  const size_t length = f->window_len;
+  f->window_room =
+      !f->eof && length >= detail::kInlineRead ? length - (detail::kInlineRead - 1) : 0;
+}
 void set_window(Stream* f, const char* bytes, int64_t offset, size_t length) {
   f->window = bytes;
   f->window_off = offset;
   f->window_len = length;
-  f->window_room = length >= detail::kInlineRead ? length - (detail::kInlineRead - 1) : 0;
+  set_window_room(f);
 }
 void forget_window(Stream* f) {
   f->window_len = 0;
@@ -441,6 +449,7 @@ int fseek_any(FILE* stream, long offset, int whence) {
     return -1;
   f->pos = target;
   f->eof = false;
+  set_window_room(f);
   return 0;
 }
 

@@ -19,7 +19,8 @@ struct FILE {
   int64_t window_off = 0;
   size_t window_len = 0;
   // The window offsets at which a read of up to 8 bytes stays inside it
-  // (window_len - 7, or 0): one comparison decides the inline read.
+  // (window_len - 7, or 0): one comparison decides the inline read. 0 while
+  // eof is set, so that a seek into the window need not clear it.
   size_t window_room = 0;
   int64_t pos = 0;        // raw offset of the next read or write
   bool text = true;
@@ -56,8 +57,7 @@ long ftell(FILE* stream);
 [[gnu::always_inline]] inline int fseek(FILE* stream, long offset, int whence) {
   if (whence == detail::kSeekSet && offset >= 0 && stream != nullptr) [[likely]] {
     if (static_cast<uint64_t>(offset - stream->window_off) < stream->window_room) [[likely]] {
-      stream->pos = offset;
-      stream->eof = false;
+      stream->pos = offset;  // eof is not set (window_room)
       return 0;
     }
   }

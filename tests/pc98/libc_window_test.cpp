@@ -143,6 +143,36 @@ TEST_F(LibcLargeFileTest, BytesAppendedByAnotherStreamAreRead) {
   EXPECT_EQ(read_at(r, 10, 4), bytes.substr(10, 4));
 }
 
+// The end-of-file mark stays through reads without a seek, even of bytes
+// that came after it; a seek clears it, also a seek to bytes the stream
+// holds already.
+TEST_F(LibcLargeFileTest, EndOfFileStaysUntilASeek) {
+  const std::string bytes = pattern(200000);
+  write_host("MARK.TEL", bytes);
+  libc::FILE* r = libc::fopen("A:\\MARK.TEL", "rb");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(read_at(r, 199998, 4), bytes.substr(199998));
+  EXPECT_TRUE(libc::feof(r));
+  libc::FILE* a = libc::fopen("A:\\MARK.TEL", "ab");
+  ASSERT_NE(a, nullptr);
+  libc::fputs("tail end", a);
+  ASSERT_EQ(libc::fflush(a), 0);
+  char got[8] = {};
+  EXPECT_EQ(libc::fread(got, 1, 4, r), 4u);  // the bytes appended, read on
+  EXPECT_EQ(std::string(got, 4), "tail");
+  EXPECT_TRUE(libc::feof(r));
+  for (long offset : {199990L, 200002L, 10L}) {
+    EXPECT_EQ(libc::fseek(r, offset, SEEK_SET), 0);
+    EXPECT_FALSE(libc::feof(r)) << offset;
+    uint64_t word = 0;
+    EXPECT_EQ(libc::fread_word(word, 2, r), 2u) << offset;
+    EXPECT_FALSE(libc::feof(r)) << offset;
+    EXPECT_TRUE(libc::fseek(r, 200007, SEEK_SET) == 0);  // past "tail end"'s last byte
+    EXPECT_EQ(libc::fread(got, 1, 4, r), 1u);
+    EXPECT_TRUE(libc::feof(r)) << offset;
+  }
+}
+
 TEST_F(LibcLargeFileTest, FileTruncatedByAnotherStreamReadsWhatIsLeft) {
   const std::string bytes = pattern(kLarge);
   write_host("CUT.TEL", bytes);
