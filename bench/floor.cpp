@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -32,11 +33,27 @@ inline bool field(uint64_t i, uint64_t col, uint64_t w, int32_t& value) {
   value = 0;
   if (at >= size) return false;
   const char* p = data + at;
-  if (w == 2 && size - at >= 2) {  // most two-byte fields are two digits
-    const unsigned tens = static_cast<unsigned char>(p[0]) - 48u;
-    const unsigned ones = static_cast<unsigned char>(p[1]) - 48u;
-    if (tens <= 9 && ones <= 9) {
-      value = static_cast<int32_t>(tens * 10 + ones);
+  // The usual forms in one step each, as the program takes them: two digits,
+  // and a fee of blanks then digits.
+  if (w == 2 && size - at >= 2) {
+    uint16_t b;
+    std::memcpy(&b, p, 2);
+    const uint32_t d = b - 0x3030u;
+    if (((d | (d + 0x7676u)) & 0x8080u) == 0) {
+      value = static_cast<int32_t>((d & 0xFFu) * 10 + (d >> 8));
+      return true;
+    }
+  }
+  if (w == 4 && size - at >= 4) {
+    uint32_t b;
+    std::memcpy(&b, p, 4);
+    const uint32_t x = b ^ 0x20202020u;
+    if (x == 0) return true;
+    const uint32_t c = b | (((1u << (static_cast<unsigned>(__builtin_ctz(x)) & 24u)) - 1u) & 0x10101010u);
+    const uint32_t d = c - 0x30303030u;
+    if ((((c + 0x46464646u) | d) & 0x80808080u) == 0) {
+      const uint32_t pairs = (d * 10 + (d >> 8)) & 0x00FF00FFu;
+      value = static_cast<int32_t>((pairs * (1u + (100u << 16))) >> 16);
       return true;
     }
   }
