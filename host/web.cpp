@@ -42,9 +42,10 @@ constexpr int kShift = 1, kCtrl = 2, kAlt = 4, kMeta = 8;
 
 WebFrontEnd::WebFrontEnd(KeyScript script) : script_(std::move(script)) {}
 
+// No frame for the start: the machine's screen at reset is black, and the
+// page clears the canvas when it starts a run.
 bool WebFrontEnd::start(std::string&) {
   started_ = true;
-  present();
   return true;
 }
 

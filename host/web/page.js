@@ -11,7 +11,7 @@ const editions = {
 const $ = (id) => document.getElementById(id);
 const canvas = $('screen');
 const context = canvas.getContext('2d');
-const state = { log: null, summary: null, worker: null, screenshots: 0, waits: 0, keysSent: 0 };
+const state = { log: null, summary: null, run: null, spare: null, screenshots: 0, waits: 0, keysSent: 0 };
 
 function setState(name) {
   document.body.dataset.state = name;
@@ -65,13 +65,83 @@ function showConsole(text) {
 }
 
 function endRun() {
-  if (state.worker) state.worker.terminate();
-  state.worker = null;
+  if (state.run) state.run.worker.terminate();
+  state.run = null;
   $('stop').disabled = true;
   $('start').disabled = false;
+  prepareSpare();
 }
 
-function start() {
+// A worker with the program instantiated, waiting for its run: made ahead
+// (when the page is ready, after each run, on a change of edition), so that
+// Start begins at once. Each run still has a worker and program of its own.
+function prepareWorker(name) {
+  const worker = new Worker('worker.js');
+  worker.postMessage({ type: 'prepare', script: editions[name].script,
+    exportName: editions[name].exportName, module: compiled[name] });
+  return { name, worker };
+}
+
+function prepareSpare() {
+  const name = edition();
+  if (!compiled[name] || (state.spare && state.spare.name === name)) return;
+  if (state.spare) state.spare.worker.terminate();
+  state.spare = prepareWorker(name);
+}
+
+function takeWorker(name) {
+  const spare = state.spare && state.spare.name === name ? state.spare : prepareWorker(name);
+  if (spare !== state.spare && state.spare) state.spare.worker.terminate();
+  state.spare = null;
+  return spare.worker;
+}
+
+// The blocks of the chosen files the worker asks for, read a few at once
+// (the browser reads a file faster so) while the program works.
+const kReadsAtOnce = 4;
+function readForWorker(run) {
+  while (run.reading < kReadsAtOnce && run.asked.length > 0) {
+    const { file, start, length } = run.asked.shift();
+    run.reading += 1;
+    const send = (bytes) => {
+      if (state.run !== run) return;
+      run.worker.postMessage({ type: 'block', file, start, bytes }, bytes ? [bytes] : []);
+    };
+    run.files[file].slice(start, start + length).arrayBuffer().then(
+      (bytes) => send(bytes.byteLength === length ? bytes : null), () => send(null)).finally(() => {
+      run.reading -= 1;
+      readForWorker(run);
+    });
+  }
+}
+
+// The most a file may hold for the page's program: its file positions are
+// 32-bit longs, as on the PC-98, so it cannot reach a byte past this.
+const kLargestFile = 2 ** 31 - 1;
+
+// Whether the chosen file can be read now: a folder, or a file removed or
+// changed on disk since it was chosen, cannot.
+async function readable(file) {
+  try {
+    await file.slice(0, 1).arrayBuffer();
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+async function start() {
+  if (state.checking) return;  // Start pressed again while the files are looked at
+  state.checking = true;
+  state.startedAt = performance.now();
+  try {
+    await startRun();
+  } finally {
+    state.checking = false;
+  }
+}
+
+async function startRun() {
   if (!state.log) {
     say('Choose a call log first.', '先に通話記録を選んでください。');
     return;
@@ -81,45 +151,63 @@ function start() {
     say('The program is still loading.', 'プログラムを読み込み中です。');
     return;
   }
+  const files = { log: state.log, summary: name === 'rukosa98' ? state.summary : null };
+  for (const file of Object.values(files)) {
+    if (!file) continue;
+    if (file.size > kLargestFile) {
+      say(`${file.name} is ${file.size.toLocaleString('en')} bytes: the program in this page reads files of up to 2 GiB (${kLargestFile.toLocaleString('en')} bytes). The installed program reads larger ones.`,
+        `${file.name} は ${file.size.toLocaleString('ja')} バイトです。このページのプログラムが読めるのは 2 GiB（${kLargestFile.toLocaleString('ja')} バイト）までです。それより大きいものはインストールしたプログラムで読めます。`);
+      return;
+    }
+    if (!(await readable(file))) {
+      say(`${file.name} cannot be read: it is a folder, or it was changed or removed since it was chosen. Choose it again.`,
+        `${file.name} を読めません（フォルダか、選んだ後に変更・削除されたファイルです）。選び直してください。`);
+      return;
+    }
+  }
   endRun();
+  // The screen of a machine just reset (the program's first frame comes
+  // when it has drawn something).
+  context.fillRect(0, 0, canvas.width, canvas.height);
   $('console').textContent = '';
   $('summary-download').hidden = true;
-  const worker = new Worker('worker.js');
-  state.worker = worker;
+  const worker = takeWorker(name);
+  const run = { worker, files, asked: [], reading: 0 };
+  state.run = run;
   state.waits = 0;
   state.keysSent = 0;
   document.body.dataset.keysSent = '0';
   document.body.dataset.keysTaken = '0';
   delete document.body.dataset.status;
-  worker.onmessage = (message) => onWorkerMessage(worker, message.data);
+  worker.onmessage = (message) => onWorkerMessage(run, message.data);
   worker.onerror = (event) => {
-    if (worker !== state.worker) return;
+    if (run !== state.run) return;
     say(`The program failed: ${event.message}`, 'プログラムが異常終了しました。');
     setState('ended');
     endRun();
   };
   worker.postMessage({
     type: 'run',
-    script: editions[name].script,
-    exportName: editions[name].exportName,
-    module: compiled[name],
-    log: state.log,
-    summary: name === 'rukosa98' ? state.summary : null,
+    log: files.log,
+    summary: files.summary,
     month: $('month').value,
     date: $('date').value,
   });
   $('stop').disabled = false;
   $('start').disabled = true;
-  state.startedAt = performance.now();
   delete document.body.dataset.firstWaitMs;
   setState('running');
   say('Running… click the screen, then type.', '実行中… 画面をクリックしてからキーを押してください。');
   canvas.focus();
 }
 
-function onWorkerMessage(worker, m) {
-  if (worker !== state.worker) return;
+function onWorkerMessage(run, m) {
+  if (run !== state.run) return;
   switch (m.type) {
+    case 'read':
+      run.asked.push(m);
+      readForWorker(run);
+      break;
     case 'frame':
       context.putImageData(new ImageData(new Uint8ClampedArray(m.rgba), m.width, m.height), 0, 0);
       canvas.dataset.blinkShown = String(m.blinkShown);
@@ -172,11 +260,11 @@ function sendKey(event) {
   setState('running');
   state.keysSent += 1;
   document.body.dataset.keysSent = String(state.keysSent);
-  state.worker.postMessage({ type: 'key', event });
+  state.run.worker.postMessage({ type: 'key', event });
 }
 
 canvas.addEventListener('keydown', (e) => {
-  if (!state.worker || e.isComposing) return;
+  if (!state.run || e.isComposing) return;
   if (e.metaKey) return;  // the desktop's and the browser's own shortcuts
   e.preventDefault();
   sendKey(hostKeyEvent(e));
@@ -184,7 +272,7 @@ canvas.addEventListener('keydown', (e) => {
 
 $('screenshot').addEventListener('click', () => {
   // The keyboard goes back to the screen.
-  if (state.worker) canvas.focus();
+  if (state.run) canvas.focus();
   canvas.toBlob((blob) => {
     state.screenshots += 1;
     const a = document.createElement('a');
@@ -200,6 +288,7 @@ $('screenshot').addEventListener('click', () => {
 $('log-file').addEventListener('change', (e) => chooseLog(e.target.files[0] || null));
 $('summary-file').addEventListener('change', (e) => chooseSummary(e.target.files[0] || null));
 $('sample').addEventListener('click', () => useSample());
+for (const radio of document.querySelectorAll('input[name="edition"]')) radio.addEventListener('change', prepareSpare);
 $('setup').addEventListener('submit', (e) => {
   e.preventDefault();
   start();
@@ -241,6 +330,7 @@ async function useSample() {
 }
 
 compileEditions().then(async () => {
+  prepareSpare();
   setState('ready');
   say('Ready: choose a call log and press Start.', '準備完了：通話記録を選んで「開始」を押してください。');
   // The page opened as ...#sample starts at once on the sample log.

@@ -28,10 +28,12 @@ function(rukosa_web name program export_name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
     SUFFIX ".js")
 
-  # The page's worker: the wait for a key returns to the browser's event
-  # loop (asyncify), the log is read in place from the chosen file
-  # (WORKERFS), the page calls web_main and gets a promise of the status.
-  add_executable(${name}-web ${CMAKE_SOURCE_DIR}/host/web_main.cpp)
+  # The page's worker: the wait for a key, and for a block of the chosen
+  # log from the page, returns to the browser's event loop (asyncify); the
+  # chosen files are mounted in place (WORKERFS) and read through the page
+  # (host/web_reads.cpp); the page calls web_main and gets a promise of the
+  # status.
+  add_executable(${name}-web ${CMAKE_SOURCE_DIR}/host/web_main.cpp ${CMAKE_SOURCE_DIR}/host/web_reads.cpp)
   target_link_libraries(${name}-web PRIVATE host_web ${program})
   target_compile_definitions(${name}-web PRIVATE RUKOSA_VERSION="${PROJECT_VERSION}"
     RUKOSA_PROGRAM_NAME="${name}")

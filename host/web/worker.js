@@ -1,7 +1,9 @@
 // The page's worker: one run of one edition of the program. The page hands
-// it the compiled program, the chosen files and the command line; it hands
-// back frames, console text, the waits for a key and the end of the run.
-// Nothing here reaches the network: the files come from the page.
+// it the compiled program first (so that it is ready before Start), then the
+// chosen files and the command line; it hands back frames, console text,
+// the waits for a key and the end of the run, and asks the page for the
+// blocks of the chosen files as the program reads them. Nothing here
+// reaches the network: the files come from the page.
 'use strict';
 
 const keyEvents = [];
@@ -9,7 +11,35 @@ let wakeUp = null;
 let waits = 0;
 let taken = 0;  // key events handed to the program
 
-// What the web front end (host/web.cpp) calls.
+// The chosen files, read by the page a block at a time (page.js reads
+// several at once while the program works) and posted here. The blocks
+// last used are kept, so the program's second pass over a log of up to
+// kBlocks blocks reads nothing again.
+const kBlock = 8 * 1024 * 1024;
+const kBlocks = 16;
+const kAhead = 4;  // blocks asked for beyond the one being read
+const chosen = new Map();  // the Blob a WORKERFS file holds -> its blocks
+let blockWaiter = null;
+
+function chosenFile(name, blob) {
+  const file = { name, size: blob.size, blocks: new Map(), asked: new Set(), failed: false, last: -1 };
+  chosen.set(blob, file);
+  return file;
+}
+
+function ask(file, start) {
+  if (start >= file.size || file.blocks.has(start) || file.asked.has(start)) return;
+  file.asked.add(start);
+  postMessage({ type: 'read', file: file.name, start, length: Math.min(kBlock, file.size - start) });
+}
+
+function keep(file, start, bytes) {
+  file.asked.delete(start);
+  if (file.blocks.size >= kBlocks) file.blocks.delete(file.blocks.keys().next().value);
+  file.blocks.set(start, bytes);
+}
+
+// What the web front end (host/web.cpp, host/web_reads.cpp) calls.
 self.rukosaPage = {
   postFrame(rgb, width, height, blinkShown) {
     const rgba = new Uint8ClampedArray(width * height * 4);
@@ -46,53 +76,52 @@ self.rukosaPage = {
       if (timeoutMs >= 0) timer = setTimeout(wakeUp, timeoutMs);
     });
   },
-};
-
-// WORKERFS reads the chosen file a call at a time; the program reads it in
-// small pieces and in several passes, so the file is read here a large block
-// at a time and the last blocks read are kept (at most kBlocks of them).
-function readInBlocks(workerfs) {
-  const kBlock = 8 * 1024 * 1024;
-  const kBlocks = 16;
-  const blocks = new Map();  // "start" of a block of the file read -> its bytes, oldest first
-  let blobRead = null;
-  const block = (blob, start) => {
-    if (blobRead !== blob) {
-      blocks.clear();
-      blobRead = blob;
-    }
-    let bytes = blocks.get(start);
-    if (bytes) {
-      blocks.delete(start);
-    } else {
-      bytes = new Uint8Array(workerfs.reader.readAsArrayBuffer(blob.slice(start, start + kBlock)));
-      if (blocks.size >= kBlocks) blocks.delete(blocks.keys().next().value);
-    }
-    blocks.set(start, bytes);
-    return bytes;
-  };
-  workerfs.stream_ops.read = (stream, buffer, offset, length, position) => {
-    const blob = stream.node.contents;
-    const size = stream.node.size;
+  // Up to n bytes of a chosen file from at into heap[pointer...]: the count
+  // copied, 'wait' when the block is still on its way, 'failed' when the
+  // page could not read the file; null for a file the page does not read.
+  readChosenFile(blob, heap, pointer, n, at) {
+    const file = chosen.get(blob);
+    if (!file) return null;
+    if (file.failed) return 'failed';
     let done = 0;
-    while (done < length && position + done < size) {
-      const at = position + done;
-      const start = at - (at % kBlock);
-      const bytes = block(blob, start);
-      const from = at - start;
-      const n = Math.min(length - done, bytes.length - from);
-      if (n <= 0) break;
-      buffer.set(bytes.subarray(from, from + n), offset + done);
-      done += n;
+    while (done < n && at + done < file.size) {
+      const position = at + done;
+      const start = position - (position % kBlock);
+      const bytes = file.blocks.get(start);
+      if (!bytes) {
+        ask(file, start);
+        for (let k = 1; k <= kAhead; k += 1) ask(file, start + k * kBlock);
+        if (done > 0) break;
+        return 'wait';
+      }
+      if (file.last !== start) {
+        // Now the block used last; the next ones asked for ahead.
+        file.blocks.delete(start);
+        file.blocks.set(start, bytes);
+        file.last = start;
+        for (let k = 1; k <= kAhead; k += 1) ask(file, start + k * kBlock);
+      }
+      const from = position - start;
+      const count = Math.min(n - done, bytes.length - from);
+      heap.set(bytes.subarray(from, from + count), pointer + done);
+      done += count;
     }
     return done;
-  };
-}
+  },
+  blockArrived() {
+    return new Promise((resolve) => {
+      blockWaiter = resolve;
+    });
+  },
+};
 
-async function run(request) {
+// The program instantiated from the module the page compiled, as soon as
+// the worker is made: a run then starts at once.
+let program = null;
+async function prepare(request) {
   importScripts(request.script);
   const factory = self[request.exportName];
-  const program = await factory({
+  program = await factory({
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(request.module, imports).then((instance) =>
         receive(instance, request.module));
@@ -101,11 +130,16 @@ async function run(request) {
     print: (text) => postMessage({ type: 'text', handle: 1, text: text + '\n' }),
     printErr: (text) => postMessage({ type: 'text', handle: 2, text: text + '\n' }),
   });
+}
+
+let prepared = null;
+async function run(request) {
+  await prepared;
   const FS = program.FS;
-  readInBlocks(FS.filesystems.WORKERFS);
   // The log is read in place from the chosen file, however large.
   FS.mkdir('/log');
   FS.mount(FS.filesystems.WORKERFS, { blobs: [{ name: 'TELFEE.TEL', data: request.log }] }, '/log');
+  chosenFile('log', request.log);
   const words = ['--log=/log/TELFEE.TEL'];
   if (request.date) words.push('--date=' + request.date);
   if (request.summary) {
@@ -113,6 +147,7 @@ async function run(request) {
     FS.mkdir('/summary');
     FS.mount(FS.filesystems.WORKERFS, { blobs: [{ name: 'rukosa.dat', data: request.summary }] },
       '/summary');
+    chosenFile('summary', request.summary);
     FS.chdir('/summary');
   } else {
     // Edition P writes rukosa.dat where rukosa.cfg says: here.
@@ -133,12 +168,27 @@ async function run(request) {
   postMessage({ type: 'exit', status, summary }, summary ? [summary.buffer] : []);
 }
 
+const failed = (error) => postMessage({ type: 'failed', message: String(error) });
 onmessage = (message) => {
   const m = message.data;
   if (m.type === 'key') {
     keyEvents.push(m.event);
     if (wakeUp) wakeUp();
+  } else if (m.type === 'block') {
+    for (const file of chosen.values()) {
+      if (file.name !== m.file) continue;
+      if (m.bytes) keep(file, m.start, new Uint8Array(m.bytes));
+      else file.failed = true;
+    }
+    if (blockWaiter) {
+      const resolve = blockWaiter;
+      blockWaiter = null;
+      resolve();
+    }
+  } else if (m.type === 'prepare') {
+    prepared = prepare(m);
+    prepared.catch(() => {});  // said when the run comes
   } else if (m.type === 'run') {
-    run(m).catch((error) => postMessage({ type: 'failed', message: String(error) }));
+    run(m).catch(failed);
   }
 };

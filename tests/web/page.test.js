@@ -209,6 +209,35 @@ test('bad input gives the program\'s own behaviour and never a frozen page', { t
       await page.context().close();
     });
   }
+  // Files the page's program cannot read are refused with a sentence on the
+  // page, and no run starts: a log past the reach of its 32-bit file
+  // positions (it would be summed wrongly), and a file removed after it was
+  // chosen (as a folder dropped on the page cannot be read either).
+  const refusals = [
+    { name: 'a log of 2 GiB', make: (file) => {
+      const fd = fs.openSync(file, 'w');
+      fs.ftruncateSync(fd, 2 ** 31);
+      fs.closeSync(fd);
+    }, said: /huge\.TEL is 2,147,483,648 bytes: the program in this page reads files of up to 2 GiB \(2,147,483,647 bytes\)/ },
+    { name: 'a log removed after it was chosen', make: (file) => fs.writeFileSync(file, fs.readFileSync(sampleLog)),
+      then: (file) => fs.rmSync(file), said: /gone\.TEL cannot be read: it is a folder, or it was changed or removed since it was chosen/ },
+  ];
+  for (const r of refusals) {
+    await t.test(r.name, { timeout: 60000 }, async () => {
+      const file = path.join(dir, r.name.includes('2 GiB') ? 'huge.TEL' : 'gone.TEL');
+      r.make(file);
+      const page = await newPage();
+      await page.setInputFiles('#log-file', file);
+      if (r.then) r.then(file);
+      await page.click('#start');
+      await page.waitForFunction((said) => new RegExp(said).test(document.getElementById('status').textContent),
+        r.said.source, { timeout: 30000 });
+      assert.strictEqual(await page.evaluate(() => document.body.dataset.state), 'ready', 'no run started');
+      assert.ok(await page.isEnabled('#start'));
+      await page.context().close();
+      fs.rmSync(file, { force: true });
+    });
+  }
   await t.test('a 500 MB file', { timeout: 120000 }, async () => {
     const big = path.join(dir, 'big.TEL');
     const fd = fs.openSync(big, 'w');

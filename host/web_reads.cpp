@@ -1,0 +1,56 @@
+// The page's reads of the chosen files. The page reads a chosen file several
+// blocks at a time on its own thread while the program works, and posts the
+// blocks to the worker (host/web/worker.js); a read the blocks already hold
+// is a copy, and one that needs a block still on its way waits for it,
+// returning to the browser's event loop meanwhile (asyncify). Every other
+// file is read through emscripten's file system as before.
+//
+// This pread takes the place of the C library's in the page's build, so the
+// machine's runtime (pc98/libc.cpp) reads the log as it does natively.
+#include <emscripten.h>
+#include <errno.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+// Bytes copied into buffer, kReadWaits when a block is on its way, or
+// -errno. A file the page does not read is read through FS.
+EM_JS(double, web_pread, (int fd, void* buffer, int n, double at, int read_waits, int eio, int ebadf), {
+  var stream = FS.getStream(fd);
+  if (!stream) return -ebadf;
+  var got = rukosaPage.readChosenFile(stream.node.contents, HEAPU8, buffer, n, at);
+  if (got === 'wait') return read_waits;
+  if (got === 'failed') return -eio;
+  if (got !== null) return got;
+  try {
+    return FS.read(stream, HEAP8, buffer, n, at);
+  } catch (e) {
+    return -(e.errno || eio);
+  }
+});
+// Resolves when the next block of a chosen file has come from the page.
+EM_ASYNC_JS(void, web_wait_for_block, (), {
+  await rukosaPage.blockArrived();
+});
+
+namespace {
+constexpr int kReadWaits = -1000000;  // no errno is this large
+}  // namespace
+
+extern "C" ssize_t pread(int fd, void* buffer, size_t n, off_t at) {
+  if (at < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  // The page's side counts in an int (the runtime asks for far less).
+  const int want = n > (1u << 30) ? (1 << 30) : static_cast<int>(n);
+  for (;;) {
+    const double got = web_pread(fd, buffer, want, static_cast<double>(at), kReadWaits, EIO, EBADF);
+    if (got >= 0) return static_cast<ssize_t>(got);
+    if (got == kReadWaits) {
+      web_wait_for_block();
+      continue;
+    }
+    errno = static_cast<int>(-got);
+    return -1;
+  }
+}
