@@ -60,7 +60,10 @@ void WebFrontEnd::stop() {
 }
 
 void WebFrontEnd::present() {
-  blink_shown_ = blink_phase_on(steady_ms());
+  // A screen with nothing blinking looks the same in both phases: it shows
+  // its blinking glyphs (none), so the page never waits for a phase it
+  // would not be drawn again for.
+  blink_shown_ = !screen_has_blink() || blink_phase_on(steady_ms());
   pc98::render_screen_rgb(rgb_, blink_shown_);
   web_post_frame(rgb_.data(), pc98::kScreenWidth, pc98::kScreenHeight, blink_shown_);
 }

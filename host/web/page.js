@@ -211,6 +211,8 @@ function onWorkerMessage(run, m) {
     case 'frame':
       context.putImageData(new ImageData(new Uint8ClampedArray(m.rgba), m.width, m.height), 0, 0);
       canvas.dataset.blinkShown = String(m.blinkShown);
+      // For scripts that drive the page: the frames drawn so far.
+      canvas.dataset.frames = String(Number(canvas.dataset.frames || 0) + 1);
       break;
     case 'text':
       showConsole(m.text);

@@ -59,13 +59,35 @@ async function settled(page, timeout = 30000) {
     const b = document.body.dataset;
     return (b.state === 'waiting' && b.keysTaken === b.keysSent &&
             document.getElementById('screen').dataset.blinkShown === 'true') || b.state === 'ended';
-  }, null, { timeout, polling: 20 });
+  }, null, { timeout, polling: 20 }).catch(async (error) => {
+    // Where the page stood, for the failure's message.
+    const seen = await page.evaluate(() => JSON.stringify({ ...document.body.dataset,
+      blinkShown: document.getElementById('screen').dataset.blinkShown,
+      status: document.getElementById('status').textContent })).catch(() => 'unknown');
+    throw new Error(`${error.message}; the page: ${seen}`);
+  });
 }
 
 async function download(page, selector, file) {
   const [d] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
   await d.saveAs(file);
   return file;
+}
+
+// The Screenshot button's PNG of a settled screen: taken again if a frame
+// (the blink's next phase) came while it was taken.
+async function screenshot(page, file) {
+  const frames = () => page.evaluate(() => {
+    const screen = document.getElementById('screen').dataset;
+    return screen.blinkShown === 'true' ? screen.frames : null;
+  });
+  for (;;) {
+    await settled(page);
+    const before = await frames();
+    if (before === null) continue;
+    await download(page, '#screenshot', file);
+    if (await frames() === before) return file;
+  }
 }
 
 async function startRun(page, { log, program, summary, month }) {
@@ -125,7 +147,7 @@ for (const program of ['rukosa98p', 'rukosa98']) {
       for (const k of s.keys) await page.keyboard.press(k === ' ' ? 'Space' : k);
       await settled(page);
       if (!s.shot) continue;
-      const file = await download(page, '#screenshot', path.join(dir, `${s.shot}.page.png`));
+      const file = await screenshot(page, path.join(dir, `${s.shot}.page.png`));
       assertSameDots(pixels(file), pixels(path.join(dir, `${s.shot}.png`)), `${program} ${s.shot}`);
     }
     await page.keyboard.press('Escape');
