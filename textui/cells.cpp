@@ -49,27 +49,6 @@ uint8_t compose_attribute(uint8_t current, int effect, int colour, int reverse) 
   return a;
 }
 
-uint16_t cell_offset(int row, int column) {
-  return static_cast<uint16_t>((row * kTextColumns + column) * 2);
-}
-
-uint16_t read_cell_code(int row, int column) {
-  return pc98::peekw(kTextCodeSeg, cell_offset(row, column));
-}
-uint16_t read_cell_attr(int row, int column) {
-  return pc98::peekw(kTextAttrSeg, cell_offset(row, column));
-}
-void write_cell_code(int row, int column, uint16_t code) {
-  pc98::pokew(kTextCodeSeg, cell_offset(row, column), code);
-}
-void write_cell_attr(int row, int column, uint16_t attr) {
-  pc98::pokew(kTextAttrSeg, cell_offset(row, column), attr);
-}
-void write_cell(int row, int column, uint16_t code, uint8_t attr) {
-  write_cell_code(row, column, code);
-  write_cell_attr(row, column, attr);
-}
-
 void set_text_cursor(uint16_t offset) {
   pc98::Regs r;
   r.ax = 0x1300;

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "pc98/memory.h"
+
 // Screen geometry: 80 columns; rows 0 to the last row in the BIOS work area.
 // The program's own copy of its machine's addresses (docs/ARCHITECTURE.md).
 constexpr int kTextColumns = 80;
@@ -66,12 +68,26 @@ uint8_t compose_attribute(uint8_t current, int effect, int colour, int reverse);
 // The program's own copy of its machine's addresses (docs/ARCHITECTURE.md).
 constexpr uint16_t kTextCodeSeg = 0xA000;
 constexpr uint16_t kTextAttrSeg = 0xA200;
-uint16_t cell_offset(int row, int column);
-uint16_t read_cell_code(int row, int column);
-uint16_t read_cell_attr(int row, int column);
-void write_cell_code(int row, int column, uint16_t code);
-void write_cell_attr(int row, int column, uint16_t attr);
-void write_cell(int row, int column, uint16_t code, uint8_t attr);
+// Inline: a window's open and close go through them for every cell it covers.
+inline uint16_t cell_offset(int row, int column) {
+  return static_cast<uint16_t>((row * kTextColumns + column) * 2);
+}
+inline uint16_t read_cell_code(int row, int column) {
+  return pc98::peekw(kTextCodeSeg, cell_offset(row, column));
+}
+inline uint16_t read_cell_attr(int row, int column) {
+  return pc98::peekw(kTextAttrSeg, cell_offset(row, column));
+}
+inline void write_cell_code(int row, int column, uint16_t code) {
+  pc98::pokew(kTextCodeSeg, cell_offset(row, column), code);
+}
+inline void write_cell_attr(int row, int column, uint16_t attr) {
+  pc98::pokew(kTextAttrSeg, cell_offset(row, column), attr);
+}
+inline void write_cell(int row, int column, uint16_t code, uint8_t attr) {
+  write_cell_code(row, column, code);
+  write_cell_attr(row, column, attr);
+}
 
 // Place the hardware text cursor at a cell's byte offset in the code plane.
 void set_text_cursor(uint16_t offset);
