@@ -47,6 +47,9 @@ constexpr int kSequenceRestMs = 400;
 // A bracketed paste whose end has not come after this long of silence is
 // taken as ended (its end was lost), so that keys are keys again.
 constexpr int kPasteSilenceMs = 1000;
+// How long the start waits for the terminal's answers before it draws
+// (they are still taken when they come later).
+constexpr int kProbeWaitMs = 150;
 
 bool is_blank_text(const std::u32string& t) { return t.empty() || t == U" "; }
 
@@ -469,11 +472,14 @@ void TtyFrontEnd::probe_terminal() {
   ask += "\x1b[c";
   std::fwrite(ask.data(), 1, ask.size(), stdout);
   std::fflush(stdout);
-  bool kitty = false, sixel = false, answered = false;
+  probe_open_ = true;
+  // A terminal near by answers at once; one far away (or one that answers
+  // nothing) is not waited for long: its answers are taken when they come,
+  // and the screen is drawn again for them.
   std::vector<TerminalInput> inputs;
-  const uint64_t give_up = steady_ms() + 500;
+  const uint64_t give_up = steady_ms() + kProbeWaitMs;
   char buffer[512];
-  while (!answered && steady_ms() < give_up) {
+  while (probe_open_ && steady_ms() < give_up) {
     pollfd in{STDIN_FILENO, POLLIN, 0};
     if (::poll(&in, 1, static_cast<int>(give_up - steady_ms())) <= 0) break;
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
@@ -481,30 +487,44 @@ void TtyFrontEnd::probe_terminal() {
     inputs.clear();
     decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), inputs);
     for (const TerminalInput& i : inputs) {
-      switch (i.kind) {
-        case TerminalInput::Kind::kCursorReport:
-          if (ask_width && i.numbers.size() == 2 && i.numbers[0] == 2)
-            ambiguous_wide_ = i.numbers[1] >= 3;
-          break;
-        case TerminalInput::Kind::kGraphicsReply:
-          if (i.text.find("OK") != std::string::npos) kitty = true;
-          break;
-        case TerminalInput::Kind::kDeviceAttributes:
-          answered = true;
-          for (size_t k = 1; k < i.numbers.size(); ++k) sixel = sixel || i.numbers[k] == 4;
-          break;
-        case TerminalInput::Kind::kKey:
-          pc98::keyboard_push(i.key.code, i.key.shift);  // typed at once: kept
-          break;
-      }
+      if (i.kind == TerminalInput::Kind::kKey) pc98::keyboard_push(i.key.code, i.key.shift);  // typed at once: kept
+      else take_answer(i);
     }
-  }
-  if (ask_graphics) {
-    if (kitty) picture_ = TerminalGraphics::kKitty;
-    else if (sixel) picture_ = TerminalGraphics::kSixel;
   }
   erase();
   clearok(curscr, TRUE);
+}
+
+// One answer to the start-up questions, now or later: what it tells is
+// taken, and the screen drawn anew when it changes what is shown. Answers
+// after the device attributes (the last one asked) are not ours.
+void TtyFrontEnd::take_answer(const TerminalInput& answer) {
+  if (!probe_open_) return;
+  const bool ask_graphics = options_.picture == TerminalGraphics::kAutomatic;
+  const bool ask_width = options_.ambiguous == AmbiguousWidth::kDetect;
+  const TerminalGraphics was_picture = picture_;
+  const bool was_wide = ambiguous_wide_;
+  switch (answer.kind) {
+    case TerminalInput::Kind::kCursorReport:
+      if (ask_width && answer.numbers.size() == 2 && answer.numbers[0] == 2)
+        ambiguous_wide_ = answer.numbers[1] >= 3;
+      break;
+    case TerminalInput::Kind::kGraphicsReply:
+      if (ask_graphics && answer.text.find("OK") != std::string::npos) picture_ = TerminalGraphics::kKitty;
+      break;
+    case TerminalInput::Kind::kDeviceAttributes:
+      probe_open_ = false;
+      for (size_t k = 1; k < answer.numbers.size(); ++k)
+        if (ask_graphics && answer.numbers[k] == 4 && picture_ != TerminalGraphics::kKitty)
+          picture_ = TerminalGraphics::kSixel;
+      break;
+    case TerminalInput::Kind::kKey:
+      break;
+  }
+  if (picture_ != was_picture || ambiguous_wide_ != was_wide) {
+    picture_shown_ = false;
+    clearok(curscr, TRUE);
+  }
 }
 
 bool TtyFrontEnd::draw_picture() {
@@ -751,6 +771,8 @@ bool TtyFrontEnd::read_terminal(int timeout_ms) {
     }
     decoder_.feed(std::string_view(buffer, static_cast<size_t>(m)), inputs);
   }
+  for (const TerminalInput& i : inputs)
+    if (i.kind != TerminalInput::Kind::kKey) take_answer(i);
   // Keys go into the machine's keyboard buffer as they arrive, as the
   // keyboard interrupt puts them there: the program's flush drops keys
   // typed ahead. While the terminal is too small nobody sees what a key

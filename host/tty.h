@@ -100,6 +100,7 @@ class TtyFrontEnd : public HostFrontEnd {
   void enter_paste_mode();     // pastes marked (bracketed paste)
   void leave_paste_mode();
   void probe_terminal();        // picture protocols and ambiguous width, asked once
+  void take_answer(const TerminalInput& answer);
   bool draw_picture();          // false: the picture does not fit, draw text
 
   TtyOptions options_;
@@ -116,6 +117,7 @@ class TtyFrontEnd : public HostFrontEnd {
   uint64_t last_input_ms_ = 0;  // when the terminal last sent something
   TerminalGraphics picture_ = TerminalGraphics::kBraille;  // what draw() shows
   bool ambiguous_wide_ = false;
+  bool probe_open_ = false;     // the start-up questions are not all answered yet
   bool picture_shown_ = false;  // the terminal shows last_rgb_ now
   std::vector<uint8_t> last_rgb_;
 };

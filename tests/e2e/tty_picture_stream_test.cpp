@@ -160,6 +160,25 @@ TEST_F(PictureStream, ASequenceSplitByASlowLineIsStillOneKey) {
   EXPECT_EQ(wait_exit(), 0);
 }
 
+TEST_F(PictureStream, AnswersThatComeLateAreTakenNotTyped) {
+  // The terminal answers nothing at first: the text screen is drawn.
+  start("--graphics=auto");
+  read_until("RUKOSA98", 1);
+  ASSERT_EQ(count("RUKOSA98"), 1u) << "the screen was not drawn without answers";
+  EXPECT_EQ(count(kSixel), 0u);
+  // Then the device attributes arrive, saying sixel: the screen becomes a
+  // picture, and nothing was typed (the menu is where it was).
+  type("\x1b[?63;1;2;4c");
+  read_until(kSixel, 1);
+  read_quiet();
+  EXPECT_EQ(count(kSixel), 1u);
+  type("\x1bOB");
+  read_until(kSixel, 2);
+  EXPECT_EQ(count(kSixel), 2u);
+  type("\x1b");
+  EXPECT_EQ(wait_exit(), 0);
+}
+
 TEST_F(PictureStream, APasteIsMarkedAndItsEscapesAreNoKeys) {
   start("--graphics=sixel");
   read_until(kSixel, 1);
