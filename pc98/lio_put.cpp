@@ -25,23 +25,31 @@ constexpr int kMaxRowBytes = kLineBytes;
 // combined with the old dots by the mode, the end bytes masked to the dots
 // the pattern covers.
 template <Mode M>
+uint8_t combine(uint8_t old_bits, uint8_t bits) {
+  if constexpr (M == kPset) return bits;
+  else if constexpr (M == kNot) return static_cast<uint8_t>(~bits);
+  else if constexpr (M == kOr) return static_cast<uint8_t>(old_bits | bits);
+  else if constexpr (M == kAnd) return static_cast<uint8_t>(old_bits & bits);
+  else return static_cast<uint8_t>(old_bits ^ bits);
+}
+template <Mode M>
 void put_row(uint8_t* line, const uint8_t* row, int first, int last, int shift,
              uint8_t first_mask, uint8_t last_mask) {
-  for (int k = first; k <= last; ++k) {
+  auto bits_at = [&](int k) {
     const int j = k - first + 1;
-    const uint8_t bits = static_cast<uint8_t>((row[j - 1] << (8 - shift)) | (row[j] >> shift));
-    uint8_t mask = 0xFF;
-    if (k == first) mask = static_cast<uint8_t>(mask & first_mask);
-    if (k == last) mask = static_cast<uint8_t>(mask & last_mask);
+    return static_cast<uint8_t>((row[j - 1] << (8 - shift)) | (row[j] >> shift));
+  };
+  auto put_masked = [&](int k, uint8_t mask) {
     const uint8_t old_bits = line[k];
-    uint8_t combined;
-    if constexpr (M == kPset) combined = bits;
-    else if constexpr (M == kNot) combined = static_cast<uint8_t>(~bits);
-    else if constexpr (M == kOr) combined = static_cast<uint8_t>(old_bits | bits);
-    else if constexpr (M == kAnd) combined = static_cast<uint8_t>(old_bits & bits);
-    else combined = static_cast<uint8_t>(old_bits ^ bits);
-    line[k] = static_cast<uint8_t>((old_bits & ~mask) | (combined & mask));
+    line[k] = static_cast<uint8_t>((old_bits & ~mask) | (combine<M>(old_bits, bits_at(k)) & mask));
+  };
+  if (first == last) {
+    put_masked(first, static_cast<uint8_t>(first_mask & last_mask));
+    return;
   }
+  put_masked(first, first_mask);
+  for (int k = first + 1; k < last; ++k) line[k] = combine<M>(line[k], bits_at(k));
+  put_masked(last, last_mask);
 }
 
 using RowPut = void (*)(uint8_t*, const uint8_t*, int, int, int, uint8_t, uint8_t);
@@ -81,6 +89,9 @@ void gput1(Regs& r) {
   const uint8_t first_mask = static_cast<uint8_t>(0xFF >> shift);
   const uint8_t last_mask = static_cast<uint8_t>(0xFF << (7 - (x + width - 1) % 8));
   const RowPut put = kRowPuts[mode];
+  // A pattern that neither wraps its segment nor the address space is read
+  // in place; one that does, a byte at a time through its far address.
+  const bool in_place = pattern.off + needed <= 0x10000u && pattern.linear() + needed <= kMemorySize;
   uint8_t row[kMaxRowBytes + 2] = {};
   for (int p = 0; p < 3; ++p) {
     const bool fg = (foreground >> p) & 1, bg = (background >> p) & 1;
@@ -93,8 +104,14 @@ void gput1(Regs& r) {
     uint16_t at = static_cast<uint16_t>(4 + (colour_switch == 1 ? 0 : p * plane_bytes));
     uint8_t* line = plane(p) + y * kLineBytes;
     for (int py = 0; py < height; ++py, line += kLineBytes) {
-      for (uint32_t j = 0; j < row_bytes; ++j, ++at)
-        row[j + 1] = static_cast<uint8_t>((peekb(far_add(pattern, at)) & keep) ^ flip);
+      if (in_place) {
+        const uint8_t* from = host_ptr(pattern) + at;
+        for (uint32_t j = 0; j < row_bytes; ++j) row[j + 1] = static_cast<uint8_t>((from[j] & keep) ^ flip);
+        at = static_cast<uint16_t>(at + row_bytes);
+      } else {
+        for (uint32_t j = 0; j < row_bytes; ++j, ++at)
+          row[j + 1] = static_cast<uint8_t>((peekb(far_add(pattern, at)) & keep) ^ flip);
+      }
       put(line, row, first, last, shift, first_mask, last_mask);
     }
   }
