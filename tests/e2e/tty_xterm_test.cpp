@@ -1,5 +1,6 @@
 // The terminal front end in real terminals on a private X server: xterm in
-// VT340 mode shows sixel images and kitty its own graphics protocol; the
+// VT340 mode and mlterm show sixel images and kitty its own graphics
+// protocol; the
 // program, asking each, shows the screen as one picture, dot for dot the
 // headless front end's PNG; keys typed (through the X server) reach it; and
 // xterm -cjk_width's wide ambiguous characters are found and laid out for.
@@ -146,6 +147,14 @@ class TtyInXterm : public ::testing::Test {
                    display_);
   }
 
+  // mlterm, another sixel terminal (its own decoder, its own answers).
+  void start_mlterm(const Words& args) {
+    std::string command = "cd '" + root_ + "/cwd' && '" + binary() + "' --display=tty";
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += "; echo $? > ../status.part; mv ../status.part ../status";
+    xterm_ = spawn({"mlterm", "-g", "100x32+0+0", "-e", "sh", "-c", command}, display_);
+  }
+
   // Polls screenshots of the whole X screen until the picture is in one.
   bool wait_for_picture(const std::string& png) {
     const Picture want = read_png(png);
@@ -211,6 +220,19 @@ TEST_F(TtyInXterm, SixelShowsTheHeadlessPictureDotForDot) {
   const Words args{"--date=1996-03-20", "3"};
   headless("snap:" + root_ + "/menu.png DOWN snap:" + root_ + "/moved.png ESC", args);
   start_xterm({"-ti", "vt340", "-xrm", "XTerm*decTerminalID: vt340"}, args);
+  EXPECT_TRUE(wait_for_picture(root_ + "/menu.png")) << "the menu is not shown dot for dot";
+  key("Down");
+  EXPECT_TRUE(wait_for_picture(root_ + "/moved.png")) << "the moved menu is not shown dot for dot";
+  key("Escape");
+  EXPECT_EQ(wait_for_status(), 0);
+}
+
+// mlterm says sixel in its device attributes; its own sixel decoder shows
+// the picture dot for dot too.
+TEST_F(TtyInXterm, MltermShowsTheHeadlessPictureDotForDot) {
+  const Words args{"--date=1996-03-20", "3"};
+  headless("snap:" + root_ + "/menu.png DOWN snap:" + root_ + "/moved.png ESC", args);
+  start_mlterm(args);
   EXPECT_TRUE(wait_for_picture(root_ + "/menu.png")) << "the menu is not shown dot for dot";
   key("Down");
   EXPECT_TRUE(wait_for_picture(root_ + "/moved.png")) << "the moved menu is not shown dot for dot";
