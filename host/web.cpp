@@ -92,22 +92,33 @@ void WebFrontEnd::take_page_keys() {
     e.ctrl = (mods & kCtrl) != 0;
     e.alt = (mods & kAlt) != 0;
     e.meta = (mods & kMeta) != 0;
-    for (const Pc98Key& k : map_dom_key(e)) pending_.push_back(k);
+    for (const Pc98Key& k : map_dom_key(e)) typed_.push(k);
   }
 }
 
 void WebFrontEnd::wait_for_key() {
-  present();
-  if (type_scripted_key(script_)) return;
+  take_page_keys();
+  // A screen that a key typed ahead passes over at once is not drawn: only
+  // the one the program waits on (keys typed fast cost no frame each).
+  bool drawn = typed_.empty();
+  if (drawn) present();
+  if (type_scripted_key(script_)) {
+    if (!drawn) present();
+    return;
+  }
   for (;;) {
     take_page_keys();
-    if (!pending_.empty()) {
-      // One key a wait, as typed: keys typed ahead wait here, so none is
-      // lost when the program empties the keyboard buffer.
-      const Pc98Key k = pending_.front();
-      pending_.erase(pending_.begin());
+    if (!typed_.empty()) {
+      // One key a wait, as typed: keys typed ahead wait here (up to the
+      // window's limit), so none is lost when the program empties the
+      // keyboard buffer.
+      const Pc98Key k = typed_.pop();
       pc98::keyboard_push(k.code, k.shift);
       return;
+    }
+    if (!drawn) {
+      present();
+      drawn = true;
     }
     const int timeout = screen_has_blink() ? ms_to_blink_change(steady_ms()) + 1 : -1;
     web_wait_for_event(timeout);

@@ -9,6 +9,7 @@
 #include "host/front_end.h"
 #include "host/key_map.h"
 #include "host/key_script.h"
+#include "host/typed_keys.h"
 
 namespace host {
 
@@ -30,7 +31,7 @@ class WebFrontEnd : public HostFrontEnd {
   void take_page_keys();
 
   KeyScript script_;
-  std::vector<Pc98Key> pending_;
+  TypedKeys typed_;
   std::vector<uint8_t> rgb_;
   bool started_ = false;
   bool blink_shown_ = true;

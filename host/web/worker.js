@@ -39,9 +39,48 @@ function keep(file, start, bytes) {
   file.blocks.set(start, bytes);
 }
 
-// What the web front end (host/web.cpp, host/web_reads.cpp) calls.
-self.rukosaPage = {
-  postFrame(rgb, width, height, blinkShown) {
+// What the page is shown, the program's last frame and that it waits for
+// a key, is posted when the worker has taken the key events the page has
+// already sent: keys typed faster than the program draws give the page one
+// frame, not one a key (a frame is a megabyte).
+let frame = null;  // not yet posted
+let waitingNote = null;
+// Work done after the messages already sent to the worker.
+const later = new MessageChannel();
+let laterWork = [];
+later.port1.onmessage = () => {
+  const work = laterWork;
+  laterWork = [];
+  for (const f of work) f();
+};
+function soon(f) {
+  if (laterWork.length === 0) later.port2.postMessage(null);
+  laterWork.push(f);
+}
+let showAsked = false;
+function showLater() {
+  if (showAsked) return;
+  showAsked = true;
+  soon(() => {
+    showAsked = false;
+    show();
+  });
+}
+// The program waiting for a key is woken once the key events the page has
+// already sent are all here, so that it takes them as keys typed ahead.
+let wakeAsked = false;
+function wakeSoon() {
+  if (wakeAsked) return;
+  wakeAsked = true;
+  soon(() => {
+    wakeAsked = false;
+    if (wakeUp) wakeUp();
+  });
+}
+function show() {
+  if (frame) {
+    const { rgb, width, height, blinkShown } = frame;
+    frame = null;
     const rgba = new Uint8ClampedArray(width * height * 4);
     for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
       rgba[j] = rgb[i];
@@ -49,8 +88,18 @@ self.rukosaPage = {
       rgba[j + 2] = rgb[i + 2];
       rgba[j + 3] = 255;
     }
-    postMessage({ type: 'frame', width, height, blinkShown: Boolean(blinkShown), rgba: rgba.buffer },
-      [rgba.buffer]);
+    postMessage({ type: 'frame', width, height, blinkShown, rgba: rgba.buffer }, [rgba.buffer]);
+  }
+  // Only while it still waits: a key taken meanwhile brings another wait.
+  if (waitingNote && wakeUp) postMessage(waitingNote);
+  waitingNote = null;
+}
+
+// What the web front end (host/web.cpp, host/web_reads.cpp) calls.
+self.rukosaPage = {
+  postFrame(rgb, width, height, blinkShown) {
+    frame = { rgb: rgb.slice(), width, height, blinkShown: Boolean(blinkShown) };
+    showLater();
   },
   postText(handle, text) {
     postMessage({ type: 'text', handle, text });
@@ -64,8 +113,9 @@ self.rukosaPage = {
   },
   waitForEvent(timeoutMs) {
     waits += 1;
-    postMessage({ type: 'waiting', waits, taken, queued: keyEvents.length });
     if (keyEvents.length > 0) return Promise.resolve();
+    waitingNote = { type: 'waiting', waits, taken, queued: 0 };
+    showLater();
     return new Promise((resolve) => {
       let timer = null;
       wakeUp = () => {
@@ -165,6 +215,7 @@ async function run(request) {
   } catch (e) {
     summary = null;  // none written (edition S, or no usable directory)
   }
+  show();  // the last frame
   postMessage({ type: 'exit', status, summary }, summary ? [summary.buffer] : []);
 }
 
@@ -173,7 +224,7 @@ onmessage = (message) => {
   const m = message.data;
   if (m.type === 'key') {
     keyEvents.push(m.event);
-    if (wakeUp) wakeUp();
+    if (wakeUp) wakeSoon();
   } else if (m.type === 'block') {
     for (const file of chosen.values()) {
       if (file.name !== m.file) continue;

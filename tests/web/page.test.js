@@ -196,6 +196,34 @@ test('files dropped on the page, Stop, and a run offline once the page has loade
   await page.context().close();
 });
 
+// Keys typed far faster than the program draws: the page settles at once
+// with a few frames (a frame a key held a megabyte each on the page and kept
+// the program busy long after the typing), the keys past the window's limit
+// of keys typed ahead are dropped, and the keyboard works on.
+test('three thousand keys at once', { timeout: 60000 }, async () => {
+  const page = await newPage();
+  await page.click('#sample');
+  await page.waitForFunction(() => document.getElementById('log-name').textContent.includes('TELFEE.TEL'));
+  await page.fill('#date', date);
+  await page.selectOption('#month', '3');
+  await page.click('#start');
+  await settled(page);
+  const before = Number(await page.evaluate(() => document.getElementById('screen').dataset.frames));
+  await page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    for (let i = 0; i < 3000; i += 1) {
+      screen.dispatchEvent(new KeyboardEvent('keydown', { code: 'ArrowDown', key: 'ArrowDown', bubbles: true, cancelable: true }));
+    }
+  });
+  await settled(page);
+  const frames = Number(await page.evaluate(() => document.getElementById('screen').dataset.frames)) - before;
+  assert.ok(frames <= 100, `${frames} frames for 3000 keys`);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 30000 });
+  assert.strictEqual(await page.evaluate(() => document.body.dataset.status), '0');
+  await page.context().close();
+});
+
 // Bad input: the program's own end or menu, as natively, and a page that
 // answers all the while.
 test('bad input gives the program\'s own behaviour and never a frozen page', { timeout: 240000 }, async (t) => {
