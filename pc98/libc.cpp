@@ -30,6 +30,17 @@ namespace pc98::libc {
 
 static_assert(detail::kSeekSet == SEEK_SET);
 
+namespace detail {
+namespace {
+constexpr std::array<uint8_t, 65536> word_cr_table() {
+  std::array<uint8_t, 65536> t{};
+  for (uint32_t w = 0; w < 65536; ++w) t[w] = (w & 0xFF) == 0x0D || (w >> 8) == 0x0D;
+  return t;
+}
+}  // namespace
+constexpr std::array<uint8_t, 65536> kWordHasCr = word_cr_table();
+}  // namespace detail
+
 namespace {
 
 constexpr size_t kStreamBuffer = 64 * 1024;

@@ -1,6 +1,7 @@
 // The program's small C runtime: console output, file streams on DOS paths,
 // the environment, local time, rand, exit and the assertion end.
 #pragma once
+#include <array>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,9 @@ int fseek_any(FILE* stream, long offset, int whence);
 size_t fread_any(void* buffer, size_t size, size_t count, FILE* stream);
 constexpr int kSeekSet = 0;  // SEEK_SET
 constexpr size_t kInlineRead = 8;  // bytes a read may take inline
+// 1 for each 16-bit word (two bytes read, low byte first) that holds a CR:
+// one look decides whether a short read must drop one.
+extern const std::array<uint8_t, 65536> kWordHasCr;
 }  // namespace detail
 
 FILE* out();   // standard output, DOS handle 1: the console
@@ -76,15 +80,14 @@ long ftell(FILE* stream);
       uint64_t w = 0;
       std::memcpy(&w, stream->window + rel, count);
       // In text mode a CR is dropped: a field with one is left to the full
-      // read. Two bytes are compared; more are looked at at once (a top bit
-      // is set where a byte is 0Dh; the zero bytes past those read never
-      // match), in 32 bits when that holds them.
+      // read. Up to four bytes are looked up two at a time; more are looked
+      // at at once (a top bit is set where a byte is 0Dh). The zero bytes
+      // past those read never match.
       bool cr;
       if (count <= 2) {
-        cr = (w & 0xFF) == 0x0D || (w >> 8) == 0x0D;
+        cr = detail::kWordHasCr[w] != 0;
       } else if (count <= 4) {
-        const uint32_t x = static_cast<uint32_t>(w) ^ 0x0D0D0D0Du;
-        cr = ((x - 0x01010101u) & ~x & 0x80808080u) != 0;
+        cr = (detail::kWordHasCr[w & 0xFFFF] | detail::kWordHasCr[w >> 16]) != 0;
       } else {
         const uint64_t x = w ^ 0x0D0D0D0D0D0D0D0Dull;
         cr = ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
