@@ -82,7 +82,7 @@ echo
 
 # Each size: a log of its own, read once so that every contender finds it in
 # the page cache, then the four side by side.
-declare -A prog_best prog_median prog_rss ratio_floor ratio_cat ratio_awk
+declare -A prog_best prog_median prog_rss prog_cpu floor_cpu ratio_floor ratio_cat ratio_awk
 fmt='%-10s %10s %10s %10s %12s %6s %9s\n'
 for n in "${sizes[@]}"; do
   dir=$tmp/log-$n
@@ -103,8 +103,9 @@ for n in "${sizes[@]}"; do
     # shellcheck disable=SC2086
     printf "$fmt" $line
   done <<< "$out"
-  read -r _ pb pm _ pr _ _ < <(grep '^program ' <<< "$out")
-  prog_best[$n]=$pb; prog_median[$n]=$pm; prog_rss[$n]=$pr
+  read -r _ pb pm pc pr _ _ < <(grep '^program ' <<< "$out")
+  prog_best[$n]=$pb; prog_median[$n]=$pm; prog_rss[$n]=$pr; prog_cpu[$n]=$pc
+  floor_cpu[$n]=$(awk '/^floor /{ print $4 }' <<< "$out")
   ratio_floor[$n]=$(awk '/^floor /{ print $7 }' <<< "$out")
   ratio_cat[$n]=$(awk '/^cat /{ print $7 }' <<< "$out")
   ratio_awk[$n]=$(awk '/^awk /{ print $7 }' <<< "$out")
@@ -126,10 +127,11 @@ small=${sizes[0]}
 for n in "${sizes[@]}"; do
   awk -v n="$n" -v f="${ratio_floor[$n]}" -v c="${ratio_cat[$n]}" -v a="${ratio_awk[$n]}" \
       -v b="${prog_best[$n]}" -v m="${prog_median[$n]}" -v r="${prog_rss[$n]}" \
+      -v pc="${prog_cpu[$n]}" -v fc="${floor_cpu[$n]}" \
       -v sb="${prog_best[$small]}" -v sr="${prog_rss[$small]}" -v s="$small" 'BEGIN {
     per = (n > s) ? sprintf(", %.1f ns a record beyond the %d-record run", (b - sb) * 1e6 / (n - s), s) : "";
-    printf "%9d records: program/floor %.2f, program/cat %.2f, awk/program %.1f; %.1f ns a record (best)%s; max RSS %d KB (%+d KB against %d records)\n",
-      n, 1 / f, 1 / c, a, b * 1e6 / n, per, r, r - sr, s }'
+    printf "%9d records: program/floor %.2f (best CPU %.2f), program/cat %.2f, awk/program %.1f; %.1f ns a record (best)%s; max RSS %d KB (%+d KB against %d records)\n",
+      n, 1 / f, pc / fc, 1 / c, a, b * 1e6 / n, per, r, r - sr, s }'
 done
 echo "goals at 1,000,000 and 10,000,000 records: program/floor at most 1.25, awk/program at least 15; max RSS no more than at 1,000"
 echo
