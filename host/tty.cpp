@@ -50,6 +50,9 @@ constexpr int kPasteSilenceMs = 1000;
 // How long the start waits for the terminal's answers before it draws
 // (they are still taken when they come later).
 constexpr int kProbeWaitMs = 150;
+// Until how long after the questions the end waits for answers still
+// missing.
+constexpr int kLastAnswersWaitMs = 1000;
 
 bool is_blank_text(const std::u32string& t) { return t.empty() || t == U" "; }
 
@@ -473,6 +476,7 @@ void TtyFrontEnd::probe_terminal() {
   std::fwrite(ask.data(), 1, ask.size(), stdout);
   std::fflush(stdout);
   probe_open_ = true;
+  probe_sent_ms_ = steady_ms();
   // A terminal near by answers at once; one far away (or one that answers
   // nothing) is not waited for long: its answers are taken when they come,
   // and the screen is drawn again for them.
@@ -493,6 +497,27 @@ void TtyFrontEnd::probe_terminal() {
   }
   erase();
   clearok(curscr, TRUE);
+}
+
+// A run that ends before the terminal has answered (a short run on a
+// far terminal): the answers are waited for, until a second after they
+// were asked for, and read here, so that they never reach the shell as
+// text after the end. A terminal that answers nothing costs a longer run
+// nothing.
+void TtyFrontEnd::take_last_answers() {
+  const uint64_t give_up = probe_sent_ms_ + kLastAnswersWaitMs;
+  char buffer[512];
+  while (probe_open_ && steady_ms() < give_up) {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&in, 1, static_cast<int>(give_up - steady_ms())) <= 0) break;
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) break;
+    std::vector<TerminalInput> inputs;
+    decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), inputs);
+    for (const TerminalInput& i : inputs)
+      if (i.kind == TerminalInput::Kind::kDeviceAttributes) probe_open_ = false;
+  }
+  probe_open_ = false;
 }
 
 // One answer to the start-up questions, now or later: what it tells is
@@ -612,6 +637,7 @@ void TtyFrontEnd::resume() {
 void TtyFrontEnd::stop() {
   if (!started_) return;
   started_ = false;
+  take_last_answers();
   if (picture_ == TerminalGraphics::kKitty && picture_shown_) {
     const std::string gone = "\x1b_Ga=d,d=i,i=1,q=2\x1b\\";
     std::fwrite(gone.data(), 1, gone.size(), stdout);

@@ -101,6 +101,7 @@ class TtyFrontEnd : public HostFrontEnd {
   void leave_paste_mode();
   void probe_terminal();        // picture protocols and ambiguous width, asked once
   void take_answer(const TerminalInput& answer);
+  void take_last_answers();
   bool draw_picture();          // false: the picture does not fit, draw text
 
   TtyOptions options_;
@@ -118,6 +119,7 @@ class TtyFrontEnd : public HostFrontEnd {
   TerminalGraphics picture_ = TerminalGraphics::kBraille;  // what draw() shows
   bool ambiguous_wide_ = false;
   bool probe_open_ = false;     // the start-up questions are not all answered yet
+  uint64_t probe_sent_ms_ = 0;
   bool picture_shown_ = false;  // the terminal shows last_rgb_ now
   std::vector<uint8_t> last_rgb_;
 };

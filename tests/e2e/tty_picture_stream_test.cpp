@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -40,8 +41,10 @@ class PictureStream : public ::testing::Test {
     fs::remove_all(root_);
   }
 
-  // The program on a terminal of 110 x 34 cells of 6 x 13 dots.
-  void start(const std::string& graphics, const std::string& term = "xterm") {
+  // The program on a terminal of 110 x 34 cells of 6 x 13 dots; under_shell:
+  // started by a shell that stays after it (which then says "ended" and
+  // sleeps), as a person runs it, rather than as the terminal's first process.
+  void start(const std::string& graphics, const std::string& term = "xterm", bool under_shell = false) {
     struct winsize size {};
     size.ws_col = 110;
     size.ws_row = 34;
@@ -53,6 +56,10 @@ class PictureStream : public ::testing::Test {
       if (::chdir(root_.c_str()) != 0) ::_exit(126);
       ::setenv("TERM", term.c_str(), 1);
       const std::string binary = std::string(RUKOSA_BUILD_DIR) + "/rukosa98p";
+      if (under_shell)
+        ::execl("/bin/sh", "sh", "-c", "\"$0\" \"$@\"; echo ended $?; exec sleep 30", binary.c_str(),
+                "--display=tty", graphics.c_str(), "--ambiguous=narrow", "--date=1996-03-20", "3",
+                static_cast<char*>(nullptr));
       ::execl(binary.c_str(), binary.c_str(), "--display=tty", graphics.c_str(),
               "--ambiguous=narrow", "--date=1996-03-20", "3", static_cast<char*>(nullptr));
       ::_exit(127);
@@ -177,6 +184,32 @@ TEST_F(PictureStream, AnswersThatComeLateAreTakenNotTyped) {
   EXPECT_EQ(count(kSixel), 2u);
   type("\x1b");
   EXPECT_EQ(wait_exit(), 0);
+}
+
+TEST_F(PictureStream, AnswersStillMissingAtTheEndAreReadNotLeftForTheShell) {
+  // A run that ends at once (no call log: an error end), from a shell
+  // that stays; the terminal side held open here, to see what is left
+  // unread on it.
+  fs::remove(root_ + "/TELFEE.TEL");
+  start("--graphics=auto", "xterm", true);
+  const int tty = ::open(::ptsname(master_), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(tty, 0);
+  read_until("\x1b[c", 1);  // asked
+  // The answers come late (a far terminal): after the run would have ended.
+  ::usleep(400000);
+  type("\x1b[?64;1;2;6c");
+  read_until("ended 1", 1);
+  ASSERT_EQ(count("ended 1"), 1u) << out_;
+  // The shell's terminal is line by line again: unfinished lines count
+  // once it is not.
+  termios modes{};
+  ASSERT_EQ(::tcgetattr(tty, &modes), 0);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  ::tcsetattr(tty, TCSANOW, &modes);
+  int unread = -1;
+  ::ioctl(tty, FIONREAD, &unread);
+  ::close(tty);
+  EXPECT_EQ(unread, 0) << "the answers were left for the shell to show";
 }
 
 TEST_F(PictureStream, APasteIsMarkedAndItsEscapesAreNoKeys) {
