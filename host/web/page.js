@@ -21,13 +21,18 @@ function say(en, ja) {
   $('status').textContent = ja ? `${en} / ${ja}` : en;
 }
 
-// The largest whole factor at which the 640 x 400 screen fits the page.
+// The largest whole factor at which the 640 x 400 screen fits the page, in
+// the display's own pixels: with 1.25 or 1.5 of them to a CSS pixel, a
+// whole factor of CSS pixels would draw dots of unequal widths.
 function fitScreen() {
-  const room = Math.min(document.documentElement.clientWidth - 32, 1280 * 2);
+  const ratio = window.devicePixelRatio || 1;
+  const room = Math.min(document.documentElement.clientWidth - 32, 1280 * 2) * ratio;
   const factor = Math.max(1, Math.floor(room / canvas.width));
-  canvas.style.width = `${canvas.width * factor}px`;
-  canvas.style.height = `${canvas.height * factor}px`;
+  canvas.style.width = `${(canvas.width * factor) / ratio}px`;
+  canvas.style.height = `${(canvas.height * factor) / ratio}px`;
   canvas.dataset.scale = String(factor);
+  // The ratio changes with the browser's zoom and from one display to another.
+  matchMedia(`(resolution: ${ratio}dppx)`).addEventListener('change', fitScreen, { once: true });
 }
 
 // Each edition compiled once, when the page loads, so that a run (and

@@ -196,6 +196,37 @@ test('files dropped on the page, Stop, and a run offline once the page has loade
   await page.context().close();
 });
 
+// The screen at a whole number of the display's pixels a dot, the largest
+// that fits the window's width, also where a CSS pixel is 1.25 or 1.5 of
+// them, and again when the window is resized.
+test('the screen scales by whole display pixels', { timeout: 60000 }, async () => {
+  const cases = [
+    { ratio: 1, width: 1400, dots: 2 },
+    { ratio: 1.5, width: 1000, dots: 2 },
+    { ratio: 1.25, width: 800, dots: 1 },
+    { ratio: 2, width: 700, dots: 2 },
+    { ratio: 1.5, width: 2000, dots: 4 },
+  ];
+  for (const c of cases) {
+    const context = await browser.newContext({ viewport: { width: c.width, height: 900 }, deviceScaleFactor: c.ratio });
+    const page = await context.newPage();
+    await page.goto(server.url);
+    const measure = () => page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return { width: r.width * devicePixelRatio, height: r.height * devicePixelRatio, room: document.documentElement.clientWidth };
+    });
+    const got = await measure();
+    const what = `${c.width} CSS pixels wide at ${c.ratio}`;
+    assert.ok(Math.abs(got.width - 640 * c.dots) < 0.5, `${what}: ${got.width} display pixels wide`);
+    assert.ok(Math.abs(got.height - 400 * c.dots) < 0.5, `${what}: ${got.height} display pixels high`);
+    // Narrower: the factor that fits the new width.
+    await page.setViewportSize({ width: 500, height: 900 });
+    await page.waitForFunction((ratio) => Math.abs(document.getElementById('screen').getBoundingClientRect().width * ratio -
+      640 * Math.max(1, Math.floor(((document.documentElement.clientWidth - 32) * ratio) / 640))) < 0.5, c.ratio, { timeout: 10000 });
+    await context.close();
+  }
+});
+
 // Keys typed far faster than the program draws: the page settles at once
 // with a few frames (a frame a key held a megabyte each on the page and kept
 // the program busy long after the typing), the keys past the window's limit
