@@ -349,8 +349,25 @@ compileEditions().then(async () => {
   setState('failed');
   say(`The program could not be loaded: ${error.message}`, 'プログラムを読み込めませんでした。');
 });
-// Offline use: the service worker keeps the page's files (offline.js).
+// Offline use: the service worker keeps the page's files (offline.js), one
+// build at a time. A new build is used when the person asks for it: the
+// page then loads again, all of it from the new build.
 if ('serviceWorker' in navigator) {
-  navigator.serviceWorker.register('offline.js').then(() => navigator.serviceWorker.ready)
-    .then(() => { document.body.dataset.offline = 'ready'; }, () => {});
+  navigator.serviceWorker.register('offline.js').then((registration) => {
+    const offer = () => {
+      if (!registration.waiting || !navigator.serviceWorker.controller) return;
+      $('update').hidden = false;
+      document.body.dataset.update = 'ready';
+    };
+    registration.addEventListener('updatefound', () => {
+      registration.installing.addEventListener('statechange', offer);
+    });
+    offer();
+    $('update-now').addEventListener('click', () => {
+      if (!registration.waiting) return;
+      navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
+      registration.waiting.postMessage('use the new build');
+    });
+    return navigator.serviceWorker.ready;
+  }).then(() => { document.body.dataset.offline = 'ready'; }, () => {});
 }

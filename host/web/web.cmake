@@ -52,6 +52,7 @@ rukosa_web(rukosa98 program_s Rukosa98)
 file(GLOB RUKOSA_PAGE_FILES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/host/web/*.html ${CMAKE_SOURCE_DIR}/host/web/*.js
   ${CMAKE_SOURCE_DIR}/host/web/*.css)
+list(FILTER RUKOSA_PAGE_FILES EXCLUDE REGEX ".*/offline\\.js$")
 set(page_outputs)
 foreach(f ${RUKOSA_PAGE_FILES})
   get_filename_component(n ${f} NAME)
@@ -63,4 +64,12 @@ add_custom_command(OUTPUT ${RUKOSA_WEB_PAGE_DIR}/TELFEE.TEL
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/examples/TELFEE.TEL
     ${RUKOSA_WEB_PAGE_DIR}/TELFEE.TEL
   DEPENDS ${CMAKE_SOURCE_DIR}/examples/TELFEE.TEL)
-add_custom_target(page ALL DEPENDS ${page_outputs} ${RUKOSA_WEB_PAGE_DIR}/TELFEE.TEL)
+# The service worker names the build and the digest of each file it keeps.
+add_custom_command(OUTPUT ${RUKOSA_WEB_PAGE_DIR}/offline.js
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${RUKOSA_WEB_PAGE_DIR}
+    -DTEMPLATE=${CMAKE_SOURCE_DIR}/host/web/offline.js -DOUTPUT=${RUKOSA_WEB_PAGE_DIR}/offline.js
+    -P ${CMAKE_SOURCE_DIR}/host/web/offline_manifest.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/host/web/offline.js ${CMAKE_SOURCE_DIR}/host/web/offline_manifest.cmake
+    ${page_outputs} ${RUKOSA_WEB_PAGE_DIR}/TELFEE.TEL rukosa98p-web rukosa98-web)
+add_custom_target(page ALL DEPENDS ${page_outputs} ${RUKOSA_WEB_PAGE_DIR}/TELFEE.TEL
+  ${RUKOSA_WEB_PAGE_DIR}/offline.js)

@@ -8,7 +8,8 @@ const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
 const { PNG } = require('pngjs');
-const { top, tempDir, runProgram, native, servePage, launchBrowser } = require('./support');
+const { spawnSync } = require('child_process');
+const { top, webBuild, tempDir, runProgram, native, servePage, launchBrowser } = require('./support');
 
 const sampleLog = path.join(top, 'examples', 'TELFEE.TEL');
 const date = '1996-05-02';
@@ -194,6 +195,64 @@ test('files dropped on the page, Stop, and a run offline once the page has loade
   await settled(page);
   assert.strictEqual(await page.evaluate(() => document.body.dataset.waits), '1');
   await page.context().close();
+});
+
+// A new build on the server while a page of the old one is open: the open
+// page goes on with its own build's worker and program (never the new
+// worker beside its compiled program), offers the new build, and once asked
+// loads again wholly from it.
+test('a new build of the page while the old one is open', { timeout: 120000 }, async () => {
+  const dir = path.join(tempDir('update'), 'page');
+  fs.cpSync(path.join(webBuild, 'page'), dir, { recursive: true });
+  const local = await servePage(dir);
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  try {
+    const page = await context.newPage();
+    await page.goto(local.url);
+    await page.waitForFunction(() => document.body.dataset.state === 'ready' && document.body.dataset.offline === 'ready',
+      null, { timeout: 30000 });
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
+    const run = async () => {
+      await page.click('#sample');
+      await page.waitForFunction(() => document.getElementById('log-name').textContent.includes('TELFEE.TEL'));
+      await page.fill('#date', date);
+      await page.selectOption('#month', '3');
+      await page.click('#start');
+      await settled(page);
+      const shown = await page.textContent('#console');
+      await page.click('#stop');
+      return shown;
+    };
+    assert.doesNotMatch(await run(), /new build/);
+
+    // The new build: its worker says so in each run; the page and its
+    // service worker name it.
+    const worker = path.join(dir, 'worker.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace('async function run(request) {',
+      "async function run(request) {\n  postMessage({ type: 'text', handle: 2, text: 'new build\\n' });"));
+    fs.appendFileSync(path.join(dir, 'index.html'), '<!-- new build -->\n');
+    const made = spawnSync('cmake', [`-DPAGE_DIR=${dir}`, `-DTEMPLATE=${path.join(top, 'host', 'web', 'offline.js')}`,
+      `-DOUTPUT=${path.join(dir, 'offline.js')}`, '-P', path.join(top, 'host', 'web', 'offline_manifest.cmake')]);
+    assert.strictEqual(made.status, 0, String(made.stderr));
+
+    // Runs of the open page, each in a worker made after the new build came.
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    for (let i = 0; i < 2; i += 1) assert.doesNotMatch(await run(), /new build/, 'the old page runs its own build');
+    await page.waitForFunction(() => document.body.dataset.update === 'ready', null, { timeout: 30000 });
+    assert.ok(await page.isVisible('#update'), 'the new build is offered');
+
+    await page.click('#update-now');
+    await page.waitForFunction(() => {
+      const comments = document.createNodeIterator(document, NodeFilter.SHOW_COMMENT);
+      let marked = false;
+      for (let c = comments.nextNode(); c; c = comments.nextNode()) marked = marked || c.data.includes('new build');
+      return marked && document.body.dataset.state === 'ready';
+    }, null, { timeout: 30000 });
+    assert.match(await run(), /new build/, 'the new page runs the new build');
+  } finally {
+    await context.close();
+    local.stop();
+  }
 });
 
 // The screen at a whole number of the display's pixels a dot, the largest

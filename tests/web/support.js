@@ -29,11 +29,12 @@ function runProgram(command, args, cwd, timeoutMs = 60000) {
 const native = (program) => [path.join(nativeBuild, program)];
 const underNode = (program) => [process.execPath, path.join(webBuild, `${program}.js`)];
 
-// The page served on a free port of 127.0.0.1; resolves to { url, stop }.
-function servePage() {
+// The page (or the one in dir) served on a free port of 127.0.0.1;
+// resolves to { url, stop }.
+function servePage(dir = path.join(webBuild, 'page')) {
   return new Promise((resolve, reject) => {
     const server = spawn(process.execPath,
-      [path.join(top, 'tools', 'web_serve.js'), path.join(webBuild, 'page'), '0'],
+      [path.join(top, 'tools', 'web_serve.js'), dir, '0'],
       { stdio: ['ignore', 'pipe', 'inherit'] });
     let line = '';
     server.stdout.on('data', (d) => {
