@@ -9,6 +9,7 @@
 // the name back to the old file, never to a part of either.
 #include "pc98/host_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -19,6 +20,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -87,6 +90,7 @@ struct DirLock {
   ino_t ino = 0;
   int fd = -1;
   int users = 0;
+  bool held = true;  // false on a file system without locks
 };
 std::vector<DirLock> g_locks;
 
@@ -120,8 +124,12 @@ int lock_directory(const std::string& dir) {
     }
   }
   const auto give_up = std::chrono::steady_clock::now() + kLockWait;
+  bool held = true;
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK && errno != EINTR) break;  // a file system without locks
+    if (errno != EWOULDBLOCK && errno != EINTR) {  // a file system without locks
+      held = false;
+      break;
+    }
     if (std::chrono::steady_clock::now() >= give_up) {
       ::close(fd);
       return -2;
@@ -130,11 +138,11 @@ int lock_directory(const std::string& dir) {
   }
   for (size_t i = 0; i < g_locks.size(); ++i) {
     if (g_locks[i].users == 0) {
-      g_locks[i] = DirLock{st.st_dev, st.st_ino, fd, 1};
+      g_locks[i] = DirLock{st.st_dev, st.st_ino, fd, 1, held};
       return static_cast<int>(i);
     }
   }
-  g_locks.push_back(DirLock{st.st_dev, st.st_ino, fd, 1});
+  g_locks.push_back(DirLock{st.st_dev, st.st_ino, fd, 1, held});
   return static_cast<int>(g_locks.size() - 1);
 }
 
@@ -149,10 +157,25 @@ void unlock(int& index) {
   index = -1;
 }
 
+constexpr char kTailChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr size_t kTailLength = 10;
+
+// The new file's name up to its random tail: the old name, hidden, cut to
+// leave room for the tail within a name's 255 bytes (at the start of a
+// UTF-8 character), and a dot.
+std::string hidden_stem(const std::string& path) {
+  std::string name = name_of(path);
+  if (name.size() > 200) {
+    size_t cut = 200;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  return "." + name + ".";
+}
+
 // A name for the new file: the old one's, hidden, with a random tail.
 std::string unique_name(const std::string& path) {
-  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  unsigned char noise[10] = {};
+  unsigned char noise[kTailLength] = {};
   // getentropy rather than getrandom: the web build's C library has only it.
   if (::getentropy(noise, sizeof noise) != 0) {
     static unsigned counter = 0;
@@ -160,18 +183,39 @@ std::string unique_name(const std::string& path) {
     for (size_t i = 0; i < sizeof noise; ++i) noise[i] = static_cast<unsigned char>(mix >> (i % 4 * 8));
   }
   std::string tail;
-  for (unsigned char b : noise) tail.push_back(kChars[b % (sizeof kChars - 1)]);
+  for (unsigned char b : noise) tail.push_back(kTailChars[b % (sizeof kTailChars - 1)]);
+  const std::string prefix = path.rfind('/') == std::string::npos ? "" : directory_of(path) + "/";
+  return prefix + hidden_stem(path) + tail;
+}
+
+// How old a new file that was never finished must be before it counts as
+// left by a run that was killed (SIGKILL, a power cut): a writer takes
+// milliseconds, and one that could not take the lock keeps its own.
+constexpr time_t kLeftoverAge = 60;
+
+// The new files for path that killed runs left beside it, removed while
+// this run holds the directory's lock (no other writer is then between its
+// create and its rename), as DOS writes over the temporary file a run left:
+// regular files of the pattern only, and only names, never what a link
+// points to.
+void remove_leftovers(const std::string& path) {
   const std::string dir = directory_of(path);
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return;
+  const std::string stem = hidden_stem(path);
   const std::string prefix = path.rfind('/') == std::string::npos ? "" : dir + "/";
-  // Cut to leave room for the tail within a name's 255 bytes, at the start
-  // of a UTF-8 character.
-  std::string name = name_of(path);
-  if (name.size() > 200) {
-    size_t cut = 200;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    name.resize(cut);
+  const time_t now = std::time(nullptr);
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name.size() != stem.size() + kTailLength || !name.starts_with(stem)) continue;
+    if (name.find_first_not_of(kTailChars, stem.size()) != std::string_view::npos) continue;
+    const std::string full = prefix + std::string(name);
+    struct stat st {};
+    if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - st.st_mtime < kLeftoverAge) continue;
+    ::unlink(full.c_str());
   }
-  return prefix + "." + name + "." + tail;
+  ::closedir(d);
 }
 
 std::vector<Written>::iterator written_at(const std::string& path) {
@@ -236,6 +280,7 @@ bool begin(const std::string& path, bool read_too, Replacement& r, Failure& why)
     r.lock = -1;
     return false;
   }
+  if (r.lock >= 0 && g_locks[static_cast<size_t>(r.lock)].held) remove_leftovers(path);
   const int access = read_too ? O_RDWR : O_WRONLY;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string temp = unique_name(path);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "pc98/console.h"
 #include "pc98/dos_path.h"
@@ -400,6 +402,43 @@ TEST_F(LibcTest, RemoveAndRenameWaitWhileAnotherRunHoldsTheDirectory) {
     EXPECT_EQ(read_host("rukosa.dat"), "theirs");
     EXPECT_FALSE(fs::exists(dir_ / "rukosa.$$$"));
   }
+}
+
+// A run killed while it wrote (SIGKILL, a power cut) leaves its new file
+// under its unique name beside the old one. The next writer of that name
+// removes such files while it holds the directory's lock, as DOS writes
+// over the temporary file a killed run left: only old regular files of the
+// pattern, so that a writer still at work (and links, directories and
+// other names) are left alone.
+TEST_F(LibcTest, FilesKilledRunsLeftBesideANameGoWithItsNextWrite) {
+  auto plant = [&](const std::string& name, bool old) {
+    write_host(name, "left");
+    if (old) {
+      const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+      EXPECT_EQ(::utimensat(AT_FDCWD, host(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    }
+  };
+  plant(".X.DAT.AbCdEfGh12", true);   // left by a killed run
+  plant(".X.DAT.zzzzzzzzzz", true);   // and another
+  plant(".X.DAT.NewNewNew1", false);  // a writer at work
+  plant(".X.DAT.short", true);        // not the pattern
+  plant(".X.DAT.AbCdEfGh1-", true);
+  plant(".Y.DAT.AbCdEfGh12", true);   // another name's
+  plant("kept", true);
+  ASSERT_EQ(::symlink("kept", host(".X.DAT.LinkLinkLi").c_str()), 0);
+  fs::create_directory(dir_ / ".X.DAT.DirDirDirD");
+  libc::FILE* f = libc::fopen("A:\\X.DAT", "w");
+  ASSERT_NE(f, nullptr);
+  libc::fputs("new", f);
+  EXPECT_EQ(libc::fclose(f), 0);
+  EXPECT_EQ(read_host("X.DAT"), "new");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".X.DAT.AbCdEfGh1-", ".X.DAT.DirDirDirD", ".X.DAT.LinkLinkLi",
+                                             ".X.DAT.NewNewNew1", ".X.DAT.short", ".Y.DAT.AbCdEfGh12",
+                                             "X.DAT", "kept"}));
+  EXPECT_EQ(read_host("kept"), "left");
 }
 
 TEST_F(LibcTest, ConsoleTranscriptKeepsOrderAcrossOutAndErr) {
