@@ -8,6 +8,7 @@
 // tests/web. Figures go into docs/BENCHMARKS.md.
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { spawnSync } = require('child_process');
@@ -47,41 +48,37 @@ async function firstMenu(browser, url) {
   console.log(`page load to the first menu (sample log, both editions compiled): median ${median(times).toFixed(0)} ms of ${runs} (${times.map((t) => t.toFixed(0)).join(', ')})`);
 }
 
-function nativeSeconds(command, dir) {
-  const times = [];
-  for (let i = 0; i < runs; i += 1) {
-    const t0 = process.hrtime.bigint();
-    const r = spawnSync(command[0], [...command.slice(1), '--display=headless', '--date=1996-03-15', '--keys=ESC', '3'],
-      { cwd: dir, stdio: 'ignore' });
-    if (r.status !== 0) throw new Error(`${command.join(' ')} ended ${r.status}`);
-    times.push(Number(process.hrtime.bigint() - t0) / 1e6);
-  }
-  return median(times);
+// One whole native (or node) run of the program, in milliseconds.
+function wholeRunMs(command, dir) {
+  const t0 = process.hrtime.bigint();
+  const r = spawnSync(command[0], [...command.slice(1), '--display=headless', '--date=1996-03-15', '--keys=ESC', '3'],
+    { cwd: dir, stdio: 'ignore' });
+  if (r.status !== 0) throw new Error(`${command.join(' ')} ended ${r.status}`);
+  return Number(process.hrtime.bigint() - t0) / 1e6;
 }
 
-// Start to the first menu in the browser: a fresh worker, the program
-// instantiated, the log aggregated, the menu drawn.
+// Start to the first menu in the browser: the log chosen, Start pressed,
+// the log read and aggregated, the menu drawn on the canvas.
 async function browserMs(browser, url, log) {
-  const times = [];
-  for (let i = 0; i < runs; i += 1) {
-    const context = await browser.newContext();
-    const p = await context.newPage();
-    await p.goto(url);
-    await p.waitForFunction(() => document.body.dataset.state === 'ready', null, { timeout: 30000 });
-    await p.setInputFiles('#log-file', log);
-    await p.fill('#date', '1996-03-15');
-    await p.selectOption('#month', '3');
-    await p.click('#start');
-    await p.waitForFunction(() => document.body.dataset.runToFirstWaitMs !== undefined, null, { timeout: 120000 });
-    times.push(Number(await p.evaluate(() => document.body.dataset.runToFirstWaitMs)));
-    await context.close();
-  }
-  return median(times);
+  const context = await browser.newContext();
+  const p = await context.newPage();
+  await p.goto(url);
+  await p.waitForFunction(() => document.body.dataset.state === 'ready', null, { timeout: 30000 });
+  await p.setInputFiles('#log-file', log);
+  await p.fill('#date', '1996-03-15');
+  await p.selectOption('#month', '3');
+  await p.click('#start');
+  await p.waitForFunction(() => document.body.dataset.runToFirstWaitMs !== undefined, null, { timeout: 120000 });
+  const ms = Number(await p.evaluate(() => document.body.dataset.runToFirstWaitMs));
+  await context.close();
+  return ms;
 }
 
-// The 1,000,000-record log against the sample log (1,000 records): whole
-// runs natively and under node, start to the first menu in the browser; the
-// difference is what the larger log's aggregation costs in each.
+// The 1,000,000-record log (2 to 6 calls a day) against the sample log
+// (1,000 records): whole runs natively and under node, start to the first
+// menu in the browser, taken in turn (native, node, browser) RUNS times so
+// that the machine's load falls on all alike; medians, and the median of
+// the paired browser/native ratios.
 async function largeLog(browser, url) {
   const dir = support.tempDir('bench');
   const small = path.join(dir, 'small');
@@ -91,18 +88,25 @@ async function largeLog(browser, url) {
     fs.copyFileSync(path.join(support.top, 'examples', 'rukosa.cfg'), path.join(d, 'rukosa.cfg'));
   }
   fs.copyFileSync(path.join(support.top, 'examples', 'TELFEE.TEL'), path.join(small, 'TELFEE.TEL'));
-  spawnSync(path.join(support.nativeBuild, 'gen_calllog'), ['--records=1000000', '-o', path.join(large, 'TELFEE.TEL')], { stdio: 'inherit' });
-  const row = (what, s, l) => console.log(`${what}: sample log ${s.toFixed(0)} ms, 1,000,000 records ${l.toFixed(0)} ms, the larger log's cost ${(l - s).toFixed(0)} ms`);
-  const ns = nativeSeconds(support.native('rukosa98p'), small);
-  const nl = nativeSeconds(support.native('rukosa98p'), large);
-  row('native, whole run', ns, nl);
-  const os = nativeSeconds(support.underNode('rukosa98p'), small);
-  const ol = nativeSeconds(support.underNode('rukosa98p'), large);
-  row('node build, whole run', os, ol);
-  const bs = await browserMs(browser, url, path.join(small, 'TELFEE.TEL'));
-  const bl = await browserMs(browser, url, path.join(large, 'TELFEE.TEL'));
-  row('browser, start to the first menu', bs, bl);
-  console.log(`browser against native: ${(bl / nl).toFixed(1)}x start to menu, ${((bl - bs) / (nl - ns)).toFixed(1)}x for the larger log's aggregation`);
+  spawnSync(path.join(support.nativeBuild, 'gen_calllog'), ['--calls=2-6', '--records=1000000', '-o', path.join(large, 'TELFEE.TEL')], { stdio: 'inherit' });
+  const t = { ns: [], nl: [], os: [], ol: [], bs: [], bl: [], ratio: [] };
+  const load = [os.loadavg()[0]];
+  for (let i = 0; i < runs; i += 1) {
+    t.ns.push(wholeRunMs(support.native('rukosa98p'), small));
+    t.nl.push(wholeRunMs(support.native('rukosa98p'), large));
+    t.os.push(wholeRunMs(support.underNode('rukosa98p'), small));
+    t.ol.push(wholeRunMs(support.underNode('rukosa98p'), large));
+    t.bs.push(await browserMs(browser, url, path.join(small, 'TELFEE.TEL')));
+    t.bl.push(await browserMs(browser, url, path.join(large, 'TELFEE.TEL')));
+    t.ratio.push(t.bl[i] / t.nl[i]);
+  }
+  load.push(os.loadavg()[0]);
+  const row = (what, s, l) => console.log(`${what}: sample log ${median(s).toFixed(0)} ms, 1,000,000 records ${median(l).toFixed(0)} ms (${l.map((x) => x.toFixed(0)).join(', ')}), the larger log's cost ${(median(l) - median(s)).toFixed(0)} ms`);
+  row('native, whole run', t.ns, t.nl);
+  row('node build, whole run', t.os, t.ol);
+  row('browser, start to the first menu', t.bs, t.bl);
+  console.log(`browser against native: ${(median(t.bl) / median(t.nl)).toFixed(1)}x start to menu (paired: median ${median(t.ratio).toFixed(1)}x, ${t.ratio.map((x) => x.toFixed(1)).join(', ')}), ${((median(t.bl) - median(t.bs)) / (median(t.nl) - median(t.ns))).toFixed(1)}x for the larger log's own cost`);
+  console.log(`load average (1 min) ${load.map((x) => x.toFixed(1)).join(' -> ')} on ${os.cpus().length} CPUs`);
   fs.rmSync(dir, { recursive: true, force: true });
 }
 
