@@ -255,6 +255,46 @@ test('a new build of the page while the old one is open', { timeout: 120000 }, a
   }
 });
 
+// Two tabs of the page at once (one service worker, one cache), and a
+// reload of one while its program runs: each tab runs its own program, and
+// the reloaded one runs again from the start.
+test('two tabs at once, and a reload while one runs', { timeout: 120000 }, async () => {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  try {
+    const open = async () => {
+      const page = await context.newPage();
+      await page.goto(server.url);
+      await page.waitForFunction(() => document.body.dataset.state === 'ready', null, { timeout: 30000 });
+      return page;
+    };
+    const sample = async (page) => {
+      await page.click('#sample');
+      await page.waitForFunction(() => document.getElementById('log-name').textContent.includes('TELFEE.TEL'));
+      await page.fill('#date', date);
+      await page.selectOption('#month', '3');
+      await page.click('#start');
+      await settled(page);
+    };
+    const dots = (page) => page.evaluate(() => document.getElementById('screen').toDataURL());
+    const a = await open();
+    const b = await open();
+    await Promise.all([sample(a), sample(b)]);
+    assert.strictEqual(await dots(a), await dots(b), 'both tabs show the menu');
+
+    await a.reload();
+    await a.waitForFunction(() => document.body.dataset.state === 'ready', null, { timeout: 30000 });
+    await sample(a);
+    assert.strictEqual(await dots(a), await dots(b), 'the reloaded tab shows the menu again');
+    for (const page of [a, b]) {
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 30000 });
+      assert.strictEqual(await page.evaluate(() => document.body.dataset.status), '0');
+    }
+  } finally {
+    await context.close();
+  }
+});
+
 // The screen at a whole number of the display's pixels a dot, the largest
 // that fits the window's width, also where a CSS pixel is 1.25 or 1.5 of
 // them, and again when the window is resized.
@@ -326,9 +366,14 @@ test('bad input gives the program\'s own behaviour and never a frozen page', { t
   }
   fs.writeFileSync(path.join(dir, 'garbage.bin'), garbage);
   fs.writeFileSync(path.join(dir, 'empty.TEL'), Buffer.alloc(0));
+  // The sample log's records with a remark in UTF-8 after each (bytes that
+  // are no Shift-JIS, and some that are other characters in it).
+  const lines = fs.readFileSync(sampleLog, 'latin1').split('\r\n').filter(Boolean);
+  fs.writeFileSync(path.join(dir, 'utf8.TEL'), Buffer.from(lines.map((l) => `${l}通話・ログ\r\n`).join(''), 'utf8'));
   const cases = [
     { name: 'a file that is not a call log', log: 'garbage.bin', program: 'rukosa98p' },
     { name: 'an empty log', log: 'empty.TEL', program: 'rukosa98p' },
+    { name: 'a log in UTF-8, not Shift-JIS', log: 'utf8.TEL', program: 'rukosa98p' },
     { name: 'a rukosa.dat of garbage', log: sampleLog, summary: 'garbage.bin', program: 'rukosa98' },
   ];
   for (const c of cases) {
