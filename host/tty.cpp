@@ -27,6 +27,7 @@
 #include "host/key_map.h"
 #include "host/plane_text.h"
 #include "host/terminal.h"
+#include "host/terminal_description.h"
 #include "host/terminal_input.h"
 #include "host/terminal_picture.h"
 #include "pc98/bios.h"
@@ -327,26 +328,6 @@ std::string term_name() {
   return term != nullptr && *term != 0 ? term : "(unset)";
 }
 
-// A terminal whose own description is not installed (common over ssh: the
-// local terminal's TERM names an entry the remote system lacks) is run with
-// the description of the family it names, when it names one: these
-// terminals are all xterm-like for what the screen uses (cursor placing,
-// the alternate screen, 8 or 16 colours), and keys are read in every form
-// anyway. The candidates, best first.
-std::vector<const char*> fallback_terms(std::string_view term) {
-  auto starts = [&](std::string_view p) { return term.substr(0, p.size()) == p; };
-  if (starts("tmux") || starts("screen")) return {"tmux-256color", "screen-256color", "screen"};
-  if (starts("rxvt") || starts("urxvt")) return {"rxvt-unicode-256color", "rxvt-unicode", "rxvt"};
-  if (starts("linux")) return {"linux"};
-  static constexpr std::string_view kXtermLike[] = {
-      "xterm", "kitty", "alacritty", "foot", "wezterm", "ghostty", "contour", "st", "stterm",
-      "mlterm", "vte", "gnome", "konsole", "xfce", "putty", "mintty", "ms-terminal", "iterm",
-      "terminator", "termite", "terminology", "hterm", "vscode", "rio", "tabby", "warp"};
-  for (std::string_view family : kXtermLike)
-    if (starts(family)) return {"xterm-256color", "xterm"};
-  return {};
-}
-
 }  // namespace
 
 TtyFrontEnd::TtyFrontEnd(TtyOptions options, KeyScript script)
@@ -371,10 +352,10 @@ bool TtyFrontEnd::start(std::string& error) {
   // The handlers for the end signals, Ctrl+Z and resizing come first, so
   // that ncurses leaves those signals to them.
   terminal::remember();
-  SCREEN* screen = newterm(nullptr, stdout, stdin);
-  if (screen == nullptr)
-    for (const char* like : fallback_terms(term_name()))
-      if ((screen = newterm(like, stdout, stdin)) != nullptr) break;
+  const std::optional<std::string> description = terminal_description();
+  SCREEN* screen = !description ? nullptr
+                                : newterm(description->empty() ? nullptr : description->c_str(),
+                                          stdout, stdin);
   if (screen == nullptr) {
     error = "--display=tty cannot use this terminal (TERM=" + term_name() + " is unknown)";
     terminal::restore();
