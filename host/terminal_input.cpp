@@ -14,22 +14,6 @@ namespace {
 constexpr size_t kMaxParams = 64;
 constexpr size_t kMaxReplyText = 4096;
 
-std::vector<int> numbers_of(std::string_view params) {
-  std::vector<int> out;
-  int value = -1;
-  for (char c : params) {
-    if (c >= '0' && c <= '9') {
-      value = (value < 0 ? 0 : value) * 10 + (c - '0');
-      if (value > 1000000) value = 1000000;
-    } else if (c == ';' || c == ':') {
-      out.push_back(value);
-      value = -1;
-    }
-  }
-  out.push_back(value);
-  return out;
-}
-
 // A CSI sequence's parameters: fields split by ';', each of sub-parameters
 // split by ':' (kitty: code:shifted:base ; modifiers:event). -1 is empty.
 using Fields = std::vector<std::vector<int>>;
@@ -49,6 +33,13 @@ Fields fields_of(std::string_view params) {
   out.back().push_back(value);
   return out;
 }
+// All the numbers of a reply, in order (';' and ':' alike).
+std::vector<int> numbers_of(std::string_view params) {
+  std::vector<int> out;
+  for (const std::vector<int>& f : fields_of(params)) out.insert(out.end(), f.begin(), f.end());
+  return out;
+}
+
 int field(const Fields& f, size_t i, size_t sub, int empty) {
   return i < f.size() && sub < f[i].size() && f[i][sub] >= 0 ? f[i][sub] : empty;
 }

@@ -460,22 +460,8 @@ void TtyFrontEnd::probe_terminal() {
   probe_sent_ms_ = steady_ms();
   // A terminal near by answers at once; one far away (or one that answers
   // nothing) is not waited for long: its answers are taken when they come,
-  // and the screen is drawn again for them.
-  std::vector<TerminalInput> inputs;
-  const uint64_t give_up = steady_ms() + kProbeWaitMs;
-  char buffer[512];
-  while (probe_open_ && steady_ms() < give_up) {
-    pollfd in{STDIN_FILENO, POLLIN, 0};
-    if (::poll(&in, 1, static_cast<int>(give_up - steady_ms())) <= 0) break;
-    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n <= 0) break;
-    inputs.clear();
-    decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), inputs);
-    for (const TerminalInput& i : inputs) {
-      if (i.kind == TerminalInput::Kind::kKey) pc98::keyboard_push(i.key.code, i.key.shift);  // typed at once: kept
-      else take_answer(i);
-    }
-  }
+  // and the screen is drawn again for them. Keys typed meanwhile are kept.
+  read_answers(steady_ms() + kProbeWaitMs, true);
   erase();
   clearok(curscr, TRUE);
 }
@@ -486,7 +472,14 @@ void TtyFrontEnd::probe_terminal() {
 // text after the end. A terminal that answers nothing costs a longer run
 // nothing.
 void TtyFrontEnd::take_last_answers() {
-  const uint64_t give_up = probe_sent_ms_ + kLastAnswersWaitMs;
+  read_answers(probe_sent_ms_ + kLastAnswersWaitMs, false);
+  probe_open_ = false;
+}
+
+// Reads what the terminal sends until its answers are all in or give_up
+// (steady_ms) comes; keys typed meanwhile go into the keyboard buffer if
+// keep_keys.
+void TtyFrontEnd::read_answers(uint64_t give_up, bool keep_keys) {
   char buffer[512];
   while (probe_open_ && steady_ms() < give_up) {
     pollfd in{STDIN_FILENO, POLLIN, 0};
@@ -495,10 +488,11 @@ void TtyFrontEnd::take_last_answers() {
     if (n <= 0) break;
     std::vector<TerminalInput> inputs;
     decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), inputs);
-    for (const TerminalInput& i : inputs)
-      if (i.kind == TerminalInput::Kind::kDeviceAttributes) probe_open_ = false;
+    for (const TerminalInput& i : inputs) {
+      if (i.kind != TerminalInput::Kind::kKey) take_answer(i);
+      else if (keep_keys) pc98::keyboard_push(i.key.code, i.key.shift);
+    }
   }
-  probe_open_ = false;
 }
 
 // One answer to the start-up questions, now or later: what it tells is

@@ -102,6 +102,7 @@ class TtyFrontEnd : public HostFrontEnd {
   void probe_terminal();        // picture protocols and ambiguous width, asked once
   void take_answer(const TerminalInput& answer);
   void take_last_answers();
+  void read_answers(uint64_t give_up, bool keep_keys);
   bool draw_picture();          // false: the picture does not fit, draw text
 
   TtyOptions options_;

@@ -203,6 +203,16 @@ class TtyInXterm : public ::testing::Test {
     wait_for(spawn({"xdotool", "mousemove", "100", "100", "key", name}, display_));
   }
 
+  // The headless pictures menu.png and moved.png shown in turn, Down typed
+  // between; Escape ends the run.
+  void expect_menu_then_moved_menu() {
+    EXPECT_TRUE(wait_for_picture(root_ + "/menu.png")) << "the menu is not shown dot for dot";
+    key("Down");
+    EXPECT_TRUE(wait_for_picture(root_ + "/moved.png")) << "the moved menu is not shown dot for dot";
+    key("Escape");
+    EXPECT_EQ(wait_for_status(), 0);
+  }
+
   int wait_for_status() {
     for (int i = 0; i < 1000; ++i) {
       if (fs::exists(root_ + "/status")) return std::stoi(e2e::read_file(root_ + "/status"));
@@ -220,11 +230,7 @@ TEST_F(TtyInXterm, SixelShowsTheHeadlessPictureDotForDot) {
   const Words args{"--date=1996-03-20", "3"};
   headless("snap:" + root_ + "/menu.png DOWN snap:" + root_ + "/moved.png ESC", args);
   start_xterm({"-ti", "vt340", "-xrm", "XTerm*decTerminalID: vt340"}, args);
-  EXPECT_TRUE(wait_for_picture(root_ + "/menu.png")) << "the menu is not shown dot for dot";
-  key("Down");
-  EXPECT_TRUE(wait_for_picture(root_ + "/moved.png")) << "the moved menu is not shown dot for dot";
-  key("Escape");
-  EXPECT_EQ(wait_for_status(), 0);
+  expect_menu_then_moved_menu();
 }
 
 // mlterm says sixel in its device attributes; its own sixel decoder shows
@@ -233,11 +239,7 @@ TEST_F(TtyInXterm, MltermShowsTheHeadlessPictureDotForDot) {
   const Words args{"--date=1996-03-20", "3"};
   headless("snap:" + root_ + "/menu.png DOWN snap:" + root_ + "/moved.png ESC", args);
   start_mlterm(args);
-  EXPECT_TRUE(wait_for_picture(root_ + "/menu.png")) << "the menu is not shown dot for dot";
-  key("Down");
-  EXPECT_TRUE(wait_for_picture(root_ + "/moved.png")) << "the moved menu is not shown dot for dot";
-  key("Escape");
-  EXPECT_EQ(wait_for_status(), 0);
+  expect_menu_then_moved_menu();
 }
 
 // kitty answers the graphics query: the screen is one picture, dot for dot.
