@@ -328,12 +328,13 @@ void WindowFrontEnd::wait_for_key() {
 
 void WindowFrontEnd::hold_after_end(int status) {
   if (!started_) return;
+  // What was typed before the end is not the key that closes it; the title
+  // says the end once the keys that follow it are waited for.
+  if (!pump_events()) return;
   const std::string title =
       options_.title + " - ended (status " + std::to_string(status) + "): press a key to close";
   sdl().SetWindowTitle(window_, title.c_str());
   present();
-  // What was typed before the end is not the key that closes it.
-  if (!pump_events()) return;
   for (;;) {
     SDL_Event e;
     if (sdl().WaitEventTimeout(&e, kLongestWaitMs) == 0) continue;
