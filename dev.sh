@@ -128,7 +128,6 @@ case "$cmd" in
     tests/install/check_package.sh build-release "$top"
     build build-sanitize -DRUKOSA_SANITIZE=ON
     (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      LSAN_OPTIONS="suppressions=$top/tests/lsan.supp:print_suppressions=0" \
       ctest --output-on-failure -j "$jobs")
     # The web build: under node against the native program, and the page in chromium.
     web_build
