@@ -184,12 +184,15 @@ async function prepare(request) {
 
 let prepared = null;
 async function run(request) {
+  // The log's first blocks are asked for at once: the page reads them while
+  // the program starts.
+  const log = chosenFile('log', request.log);
+  for (let k = 0; k <= kAhead; k += 1) ask(log, k * kBlock);
   await prepared;
   const FS = program.FS;
   // The log is read in place from the chosen file, however large.
   FS.mkdir('/log');
   FS.mount(FS.filesystems.WORKERFS, { blobs: [{ name: 'TELFEE.TEL', data: request.log }] }, '/log');
-  chosenFile('log', request.log);
   const words = ['--log=/log/TELFEE.TEL'];
   if (request.date) words.push('--date=' + request.date);
   if (request.summary) {
