@@ -13,8 +13,8 @@
 
 // The page's side (host/web/worker.js): rukosaPage holds the key queue and
 // posts frames and text to the page.
-EM_JS(void, web_post_frame, (const uint8_t* rgb, int width, int height, bool blink_shown), {
-  rukosaPage.postFrame(HEAPU8.subarray(rgb, rgb + width * height * 3), width, height, blink_shown);
+EM_JS(void, web_post_frame, (const uint8_t* rgba, int width, int height, bool blink_shown), {
+  rukosaPage.postFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, blink_shown);
 });
 EM_JS(void, web_post_text, (int handle, const char* utf8, int n), {
   rukosaPage.postText(handle, UTF8ToString(utf8, n));
@@ -65,7 +65,16 @@ void WebFrontEnd::present() {
   // would not be drawn again for.
   blink_shown_ = !screen_has_blink() || blink_phase_on(steady_ms());
   pc98::render_screen_rgb(rgb_, blink_shown_);
-  web_post_frame(rgb_.data(), pc98::kScreenWidth, pc98::kScreenHeight, blink_shown_);
+  // The canvas takes RGBA; the conversion costs far less here than in the
+  // page's script.
+  rgba_.resize(rgb_.size() / 3 * 4);
+  for (size_t i = 0, j = 0; i + 2 < rgb_.size(); i += 3, j += 4) {
+    rgba_[j] = rgb_[i];
+    rgba_[j + 1] = rgb_[i + 1];
+    rgba_[j + 2] = rgb_[i + 2];
+    rgba_[j + 3] = 0xFF;
+  }
+  web_post_frame(rgba_.data(), pc98::kScreenWidth, pc98::kScreenHeight, blink_shown_);
 }
 
 void WebFrontEnd::console_output(int handle, const char* bytes, size_t n) {

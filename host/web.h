@@ -33,6 +33,7 @@ class WebFrontEnd : public HostFrontEnd {
   KeyScript script_;
   TypedKeys typed_;
   std::vector<uint8_t> rgb_;
+  std::vector<uint8_t> rgba_;  // rgb_ as the canvas takes it
   bool started_ = false;
   bool blink_shown_ = true;
   ConsoleEcho echo_[2];

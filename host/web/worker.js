@@ -79,15 +79,8 @@ function wakeSoon() {
 }
 function show() {
   if (frame) {
-    const { rgb, width, height, blinkShown } = frame;
+    const { rgba, width, height, blinkShown } = frame;
     frame = null;
-    const rgba = new Uint8ClampedArray(width * height * 4);
-    for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
-      rgba[j] = rgb[i];
-      rgba[j + 1] = rgb[i + 1];
-      rgba[j + 2] = rgb[i + 2];
-      rgba[j + 3] = 255;
-    }
     postMessage({ type: 'frame', width, height, blinkShown, rgba: rgba.buffer }, [rgba.buffer]);
   }
   // Only while it still waits: a key taken meanwhile brings another wait.
@@ -97,8 +90,8 @@ function show() {
 
 // What the web front end (host/web.cpp, host/web_reads.cpp) calls.
 self.rukosaPage = {
-  postFrame(rgb, width, height, blinkShown) {
-    frame = { rgb: rgb.slice(), width, height, blinkShown: Boolean(blinkShown) };
+  postFrame(rgba, width, height, blinkShown) {
+    frame = { rgba: rgba.slice(), width, height, blinkShown: Boolean(blinkShown) };
     showLater();
   },
   postText(handle, text) {
