@@ -6,8 +6,9 @@
 #                            writes for the same month from another member's log
 #                            (examples/second-member/TELFEE.TEL)
 #   ./dev.sh test            the whole test suite: a normal and a sanitizer build,
-#                            then a Release build (built, not run again), then
-#                            the web build under node and its page in chromium
+#                            then a Release build and the programs with clang
+#                            (built, not run again), then the web build under
+#                            node and its page in chromium
 #   ./dev.sh build           only build
 #   ./dev.sh web [PORT]      the program for the browser, built into build-web/,
 #                            its page served on 127.0.0.1 (port 8098 unless told)
@@ -126,6 +127,9 @@ case "$cmd" in
     build build-release -DCMAKE_BUILD_TYPE=Release
     # Its Debian package: lintian, and the programs run from it extracted.
     tests/install/check_package.sh build-release "$top"
+    # The programs with clang, warning-free too (half a minute on two cores;
+    # the tests are not built there).
+    CC=clang CXX=clang++ build build-clang -DRUKOSA_TESTS=OFF
     build build-sanitize -DRUKOSA_SANITIZE=ON
     (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --output-on-failure -j "$jobs")
