@@ -5,6 +5,7 @@
 // UTF-8 text.
 #include "host/terminal_input.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace host {
@@ -208,6 +209,59 @@ void TerminalKeyDecoder::character_key(int code, int modifier, int shifted,
   for (const Pc98Key& pk : map_terminal_char(static_cast<char32_t>(code))) out.push_back(key_input(pk));
 }
 
+// Windows Terminal's win32-input-mode (sent where a program, or a console
+// layer between, asked for it, and seen over ssh when one left it on):
+// ESC [ Vk ; Sc ; Uc ; Kd ; Cs ; Rc _ with the virtual key, the scan code,
+// the character, 1 for a press, the control keys' state and the repeat count.
+void TerminalKeyDecoder::win32_key(const std::vector<std::vector<int>>& f,
+                                   std::vector<TerminalInput>& out) {
+  const int vk = field(f, 0, 0, 0);
+  const int ch = field(f, 2, 0, 0);
+  const int state = field(f, 4, 0, 0);
+  const int repeat = std::min(field(f, 5, 0, 1), 16);
+  if (field(f, 3, 0, 0) != 1) return;  // a release
+  constexpr int kRightAlt = 0x01, kLeftAlt = 0x02, kRightCtrl = 0x04, kLeftCtrl = 0x08, kShift = 0x10;
+  const bool ctrl = (state & (kLeftCtrl | kRightCtrl)) != 0;
+  const bool alt = (state & (kLeftAlt | kRightAlt)) != 0;
+  // AltGr is Right Alt with Left Ctrl: a character of the layout, no Alt.
+  const bool alt_gr = (state & kRightAlt) != 0 && (state & kLeftCtrl) != 0;
+  const int modifier = 1 + ((state & kShift) != 0 ? kModShift : 0) + (ctrl && !alt_gr ? kModCtrl : 0) +
+                       (alt && !alt_gr ? kModAlt : 0);
+  NamedKey k{};
+  bool named = true;
+  switch (vk) {
+    case 0x08: k = NamedKey::kBackspace; break;
+    case 0x09: k = NamedKey::kTab; break;
+    case 0x0D: k = NamedKey::kEnter; break;
+    case 0x1B: k = NamedKey::kEscape; break;
+    case 0x21: k = NamedKey::kPageUp; break;
+    case 0x22: k = NamedKey::kPageDown; break;
+    case 0x23: k = NamedKey::kEnd; break;
+    case 0x24: k = NamedKey::kHome; break;
+    case 0x25: k = NamedKey::kLeft; break;
+    case 0x26: k = NamedKey::kUp; break;
+    case 0x27: k = NamedKey::kRight; break;
+    case 0x28: k = NamedKey::kDown; break;
+    case 0x2D: k = NamedKey::kInsert; break;
+    case 0x2E: k = NamedKey::kDel; break;
+    default:
+      named = vk >= 0x70 && vk <= 0x7B;  // F1-F12
+      if (named) k = static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + (vk - 0x70));
+      break;
+  }
+  for (int n = 0; n < repeat; ++n) {
+    if (named) {
+      key(k, modifier, out);
+    } else if (ch > 0 && ch < 0x20) {
+      if (!alt || alt_gr) control_char(static_cast<uint8_t>(ch), out);  // Ctrl+letter
+    } else if (ch > 0) {
+      // The character the layout gave (Shift and AltGr already in it).
+      character_key(ch, alt && !alt_gr ? 1 + kModAlt : 1, -1, out);
+    }
+    // No character and no named key: Shift, Ctrl, Alt, Caps Lock alone.
+  }
+}
+
 // A control character typed (or pasted), CR LF taken as one line end.
 void TerminalKeyDecoder::control_char(uint8_t b, std::vector<TerminalInput>& out) {
   if (paste_) {
@@ -290,6 +344,9 @@ void TerminalKeyDecoder::finish_csi(uint8_t final_byte, std::vector<TerminalInpu
       // mintty's Tab with Ctrl held: ESC [ 1 ; 5 I. Without a modifier it
       // is a focus report.
       if (f.size() > 1) key(NamedKey::kTab, modifier, out);
+      return;
+    case '_':
+      win32_key(f, out);
       return;
     case 'R':
       // A cursor position report; at row 1 it cannot be told from a

@@ -74,6 +74,7 @@ class TerminalKeyDecoder {
   void character_key(int code, int modifier, int shifted, std::vector<TerminalInput>& out);
   void control_char(uint8_t b, std::vector<TerminalInput>& out);
   void start_c1(uint8_t b);  // 9Bh (CSI) or 8Fh (SS3)
+  void win32_key(const std::vector<std::vector<int>>& fields, std::vector<TerminalInput>& out);
   void reset();
 
   std::map<std::string, NamedSequence> extra_;
