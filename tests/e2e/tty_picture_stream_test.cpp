@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
+#include "tests/support/child_wait.h"
 
 namespace {
 
@@ -93,11 +94,39 @@ class PictureStream : public ::testing::Test {
     ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
 
-  int wait_exit() {
+  // Escape ends the menu. It is typed again while the program has not ended
+  // (a key that comes while the program redraws may go with the flush that
+  // follows), and what the program writes is read meanwhile, so that it
+  // never waits on a full terminal. Its exit status, or -1 when it has not
+  // ended within 30 s (TearDown kills it then).
+  int escape_and_wait() {
+    for (int i = 0; i < 60; ++i) {
+      const char escape = '\x1b';
+      if (::write(master_, &escape, 1) != 1) break;
+      for (int k = 0; k < 10; ++k) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+          pid_ = -1;
+          return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        read_some(50);
+      }
+    }
     int status = 0;
-    EXPECT_EQ(::waitpid(pid_, &status, 0), pid_);
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ADD_FAILURE() << "the program did not end after Escape";
+    return -1;
+  }
+
+  // The exit status of a run that ends by itself; -1 when it has not ended
+  // within a minute (it is killed then).
+  int wait_exit() {
+    const int status = test_support::wait_child(pid_, 60, "rukosa98p");
     pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   std::string root_, out_;
@@ -120,11 +149,7 @@ TEST_F(PictureStream, SixelOnlyForAChangedScreen) {
   read_until(sixel, 2);
   read_quiet();
   EXPECT_EQ(count(sixel), 2u);
-  type("\x1b");
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
-  pid_ = -1;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(escape_and_wait(), 0);
 }
 
 TEST_F(PictureStream, KittyOnlyForAChangedScreen) {
@@ -163,8 +188,7 @@ TEST_F(PictureStream, ASequenceSplitByASlowLineIsStillOneKey) {
   type("\x1b[?64;1;2;6c");
   read_quiet();
   EXPECT_EQ(count(kSixel), 2u) << "an answer of the terminal's was taken as keys";
-  type("\x1b");
-  EXPECT_EQ(wait_exit(), 0);
+  EXPECT_EQ(escape_and_wait(), 0);
 }
 
 TEST_F(PictureStream, AnswersThatComeLateAreTakenNotTyped) {
@@ -182,8 +206,7 @@ TEST_F(PictureStream, AnswersThatComeLateAreTakenNotTyped) {
   type("\x1bOB");
   read_until(kSixel, 2);
   EXPECT_EQ(count(kSixel), 2u);
-  type("\x1b");
-  EXPECT_EQ(wait_exit(), 0);
+  EXPECT_EQ(escape_and_wait(), 0);
 }
 
 TEST_F(PictureStream, AnswersStillMissingAtTheEndAreReadNotLeftForTheShell) {
@@ -224,8 +247,7 @@ TEST_F(PictureStream, APasteIsMarkedAndItsEscapesAreNoKeys) {
   EXPECT_EQ(count(kSixel), 1u) << "a paste was typed as keys";
   type("\x1bOB");
   read_until(kSixel, 2);
-  type("\x1b");
-  EXPECT_EQ(wait_exit(), 0);
+  EXPECT_EQ(escape_and_wait(), 0);
   read_quiet();
   // The mode is given back at the end.
   EXPECT_NE(out_.find("\x1b[?2004l", out_.rfind("\x1b[?2004h")), std::string::npos);
@@ -237,8 +259,7 @@ TEST_F(PictureStream, ATerminalWithoutItsDescriptionRunsAsItsFamilyOrIsRefused) 
   start("--graphics=sixel", "foot-not-installed");
   read_until(kSixel, 1);
   EXPECT_EQ(count(kSixel), 1u);
-  type("\x1b");
-  EXPECT_EQ(wait_exit(), 0);
+  EXPECT_EQ(escape_and_wait(), 0);
   // A name of no family: one line and status 2.
   out_.clear();
   ::close(master_);
