@@ -668,7 +668,11 @@ TEST_F(TtyInTmux, ALogCutWhileTheMenuWaitsIsSummedAsItIsThen) {
   wait_for_screen(dump("menu.txt"));
   EXPECT_EQ(summary_fee(e2e::read_file(root_ + "/cwd/rukosa.dat")), "30000");
   fs::resize_file(log, 56 * 1000);  // another program cuts it
+  // Each key once the screen shows the one before was taken (the menu's
+  // flush drops a key typed ahead).
+  std::string before = tmux_->capture_rendered();
   tmux_->keys({"9"});
+  wait_for_change(*tmux_, before);
   tmux_->keys({"Enter"});
   wait_for_screen(dump("prompt.txt"));
   tmux_->keys({"3", "Enter"});
@@ -682,7 +686,9 @@ TEST_F(TtyInTmux, ALogCutWhileTheMenuWaitsIsSummedAsItIsThen) {
     ::usleep(30000);
   }
   EXPECT_EQ(fee, "10000");
-  tmux_->keys({"1"});
+  // The highlight is on item 1 again (as the dump shows): Return takes it
+  // (a "1" first would change nothing to wait for, and its flush could drop
+  // the Return typed after it).
   tmux_->keys({"Enter"});
   wait_for_screen(dump("summary.txt"));
   tmux_->keys({"Space"});
