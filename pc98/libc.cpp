@@ -44,9 +44,9 @@ constexpr std::array<uint8_t, 65536> kWordHasCr = word_cr_table();
 namespace {
 
 // A stream's window of its file. The call log is read through it twice a
-// run; 256 KiB (in L2 with the program) took a pass 5 to 14% less time than
-// 64 KiB on logs of a million and ten million records, and more gave nothing.
-constexpr size_t kStreamBuffer = 256 * 1024;
+// run: 128 KiB took 11% less time than 64 KiB on ten million records (3% on
+// a million), and more gave no more while it held more memory.
+constexpr size_t kStreamBuffer = 128 * 1024;
 constexpr int64_t kCacheAlign = 512;
 // A window starts this far before the byte asked for, so that the bytes of
 // a fixed-size record read out of column order (a field at its end first,
