@@ -21,49 +21,26 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/decimal.h"
+
 namespace {
 
 const char* data;
 uint64_t size;
 
-// The field of record i at column col, width w; false when it begins past
-// the end. Converted as the program does: blanks and tabs, a sign, digits.
-inline bool field(uint64_t i, uint64_t col, uint64_t w, int32_t& value) {
+// The field of record i at column col, width w (at most 8); false when it
+// begins past the end. Its bytes (fewer at the end of the file) are
+// converted by the program's own conversion of a field held in a word.
+[[gnu::always_inline]] inline bool field(uint64_t i, uint64_t col, uint64_t w, int32_t& value) {
   const uint64_t at = 56 * i + col;
   value = 0;
   if (at >= size) return false;
-  const char* p = data + at;
-  // The usual forms in one step each, as the program takes them: two digits,
-  // and a fee of blanks then digits.
-  if (w == 2 && size - at >= 2) {
-    uint16_t b;
-    std::memcpy(&b, p, 2);
-    const uint32_t d = b - 0x3030u;
-    if (((d | (d + 0x7676u)) & 0x8080u) == 0) {
-      value = static_cast<int32_t>((d & 0xFFu) * 10 + (d >> 8));
-      return true;
-    }
-  }
-  if (w == 4 && size - at >= 4) {
-    uint32_t b;
-    std::memcpy(&b, p, 4);
-    const uint32_t x = b ^ 0x20202020u;
-    if (x == 0) return true;
-    const uint32_t c = b | (((1u << (static_cast<unsigned>(__builtin_ctz(x)) & 24u)) - 1u) & 0x10101010u);
-    const uint32_t d = c - 0x30303030u;
-    if ((((c + 0x46464646u) | d) & 0x80808080u) == 0) {
-      const uint32_t pairs = (d * 10 + (d >> 8)) & 0x00FF00FFu;
-      value = static_cast<int32_t>((pairs * (1u + (100u << 16))) >> 16);
-      return true;
-    }
-  }
-  const char* end = p + (size - at < w ? size - at : w);
-  while (p < end && (*p == ' ' || *p == '\t')) ++p;
-  bool neg = false;
-  if (p < end && (*p == '+' || *p == '-')) neg = *p++ == '-';
-  uint32_t v = 0;
-  while (p < end && static_cast<unsigned>(*p - '0') <= 9) v = v * 10u + static_cast<unsigned>(*p++ - '0');
-  value = static_cast<int32_t>(neg ? 0u - v : v);
+  uint64_t bytes = 0;
+  if (size - at >= w) [[likely]]
+    std::memcpy(&bytes, data + at, w);
+  else
+    std::memcpy(&bytes, data + at, size - at);
+  value = decimal_value(bytes, w);
   return true;
 }
 
