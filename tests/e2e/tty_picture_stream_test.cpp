@@ -100,25 +100,21 @@ class PictureStream : public ::testing::Test {
   // never waits on a full terminal. Its exit status, or -1 when it has not
   // ended within 30 s (TearDown kills it then).
   int escape_and_wait() {
-    for (int i = 0; i < 60; ++i) {
-      const char escape = '\x1b';
-      if (::write(master_, &escape, 1) != 1) break;
-      for (int k = 0; k < 10; ++k) {
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-          pid_ = -1;
-          return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        read_some(50);
-      }
-    }
     int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      pid_ = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    bool ended = false;
+    for (int i = 0; i < 600 && !ended; ++i) {
+      const char escape = '\x1b';
+      if (i % 10 == 0 && ::write(master_, &escape, 1) != 1) break;
+      read_some(50);
+      ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
     }
-    ADD_FAILURE() << "the program did not end after Escape";
-    return -1;
+    if (!ended) ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
+    if (!ended) {
+      ADD_FAILURE() << "the program did not end after Escape";
+      return -1;
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   // The exit status of a run that ends by itself; -1 when it has not ended
