@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process benchmarks of edition P against the floor (bench/floor.cpp,
-# the same two passes over the log and nothing else), cat and mawk, side by
+# the same two passes over the log and nothing else, over a mapping of the
+# whole log and through a 128 KiB read window as a program of flat memory
+# reads it), cat and mawk, side by
 # side in paired runs, on logs of 1,000, 1,000,000 and 10,000,000 records;
 # peak memory at each size; start to the menu and out on the sample log
 # against cat of it, --version against /bin/true; CPU time while the menu
@@ -82,7 +84,7 @@ echo
 
 # Each size: a log of its own, read once so that every contender finds it in
 # the page cache, then the four side by side.
-declare -A prog_best prog_median prog_rss prog_cpu floor_cpu ratio_floor ratio_cat ratio_awk
+declare -A prog_best prog_median prog_rss prog_cpu floor_cpu ratio_floor ratio_flat ratio_cat ratio_awk
 fmt='%-10s %10s %10s %10s %12s %6s %9s\n'
 for n in "${sizes[@]}"; do
   dir=$tmp/log-$n
@@ -96,6 +98,7 @@ for n in "${sizes[@]}"; do
   out=$(cd "$dir" && "$measure" -n "$r" \
     -l program -- "$prog" "${args[@]}" ';' \
     -l floor -- "$floor" $month TELFEE.TEL ';' \
+    -l flat-floor -- "$floor" --window $month TELFEE.TEL ';' \
     -l cat -- cat TELFEE.TEL ';' \
     -l awk -- "$awk_bin" -v m=$month -v p=$prev "$awk_sum" TELFEE.TEL)
   printf "$fmt" "" "best" "median" "cpu" "max RSS" status "x prog"
@@ -107,16 +110,18 @@ for n in "${sizes[@]}"; do
   prog_best[$n]=$pb; prog_median[$n]=$pm; prog_rss[$n]=$pr; prog_cpu[$n]=$pc
   floor_cpu[$n]=$(awk '/^floor /{ print $4 }' <<< "$out")
   ratio_floor[$n]=$(awk '/^floor /{ print $7 }' <<< "$out")
+  ratio_flat[$n]=$(awk '/^flat-floor /{ print $7 }' <<< "$out")
   ratio_cat[$n]=$(awk '/^cat /{ print $7 }' <<< "$out")
   ratio_awk[$n]=$(awk '/^awk /{ print $7 }' <<< "$out")
   # Everyone summed the same thing.
   mine=$(summary_totals "$dir")
   low=$(cd "$dir" && "$floor" $month TELFEE.TEL)
+  flat=$(cd "$dir" && "$floor" --window $month TELFEE.TEL)
   theirs=$(cd "$dir" && "$awk_bin" -v m=$month -v p=$prev "$awk_sum" TELFEE.TEL)
-  if [ "$mine" = "$low" ] && [ "$mine" = "$theirs" ]; then
-    echo "totals: the program's, the floor's and awk's agree"
+  if [ "$mine" = "$low" ] && [ "$mine" = "$flat" ] && [ "$mine" = "$theirs" ]; then
+    echo "totals: the program's, both floors' and awk's agree"
   else
-    echo "totals DIFFER: program [$(tr '\n' ' ' <<< "$mine")] floor [$(tr '\n' ' ' <<< "$low")] awk [$(tr '\n' ' ' <<< "$theirs")]"
+    echo "totals DIFFER: program [$(tr '\n' ' ' <<< "$mine")] floor [$(tr '\n' ' ' <<< "$low")] flat floor [$(tr '\n' ' ' <<< "$flat")] awk [$(tr '\n' ' ' <<< "$theirs")]"
   fi
   echo
   rm -f "$dir/TELFEE.TEL"
@@ -125,13 +130,13 @@ done
 echo "against the goals (medians of the paired ratios):"
 small=${sizes[0]}
 for n in "${sizes[@]}"; do
-  awk -v n="$n" -v f="${ratio_floor[$n]}" -v c="${ratio_cat[$n]}" -v a="${ratio_awk[$n]}" \
+  awk -v n="$n" -v f="${ratio_floor[$n]}" -v ff="${ratio_flat[$n]}" -v c="${ratio_cat[$n]}" -v a="${ratio_awk[$n]}" \
       -v b="${prog_best[$n]}" -v m="${prog_median[$n]}" -v r="${prog_rss[$n]}" \
       -v pc="${prog_cpu[$n]}" -v fc="${floor_cpu[$n]}" \
       -v sb="${prog_best[$small]}" -v sr="${prog_rss[$small]}" -v s="$small" 'BEGIN {
     per = (n > s) ? sprintf(", %.1f ns a record beyond the %d-record run", (b - sb) * 1e6 / (n - s), s) : "";
-    printf "%9d records: program/floor %.2f (best CPU %.2f), program/cat %.2f, awk/program %.1f; %.1f ns a record (best)%s; max RSS %d KB (%+d KB against %d records)\n",
-      n, 1 / f, pc / fc, 1 / c, a, b * 1e6 / n, per, r, r - sr, s }'
+    printf "%9d records: program/floor %.2f (best CPU %.2f), program/flat floor %.2f, program/cat %.2f, awk/program %.1f; %.1f ns a record (best)%s; max RSS %d KB (%+d KB against %d records)\n",
+      n, 1 / f, pc / fc, 1 / ff, 1 / c, a, b * 1e6 / n, per, r, r - sr, s }'
 done
 echo "goals at 1,000,000 and 10,000,000 records: program/floor at most 1.25, awk/program at least 15; max RSS no more than at 1,000"
 echo
