@@ -15,6 +15,7 @@
 #include "host/printable.h"
 #include "host/sdl_library.h"
 #include "pc98/bios.h"
+#include "pc98/host_file.h"
 #include "pc98/screen.h"
 
 namespace host {
@@ -26,9 +27,9 @@ constexpr int kLongestWaitMs = 250;
 // Room a window manager takes above the window for its title bar.
 constexpr int kTitleBarRoom = 32;
 
-bool file_exists(const std::string& path) {
+bool name_taken(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
+  return ::lstat(path.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -58,13 +59,32 @@ WindowKey window_key(int32_t sym, uint16_t mod) {
   return WindowKey::kNone;
 }
 
-std::string next_screenshot_path(const std::string& dir) {
+std::string next_screenshot_path(const std::string& dir, int& from) {
   const std::string base = dir.empty() ? std::string(".") : dir;
-  for (int n = 1;; ++n) {
+  for (;; ++from) {
     char name[32];
-    std::snprintf(name, sizeof name, "rukosa-%03d.png", n);
+    std::snprintf(name, sizeof name, "rukosa-%03d.png", from);
     std::string path = base + "/" + name;
-    if (!file_exists(path)) return path;
+    if (!name_taken(path)) return path;
+  }
+}
+std::string next_screenshot_path(const std::string& dir) {
+  int from = 1;
+  return next_screenshot_path(dir, from);
+}
+
+bool save_screenshot(const std::string& dir, const std::string& bytes, std::string& path) {
+  int number = 1;
+  path = next_screenshot_path(dir, number);
+  // A name can be taken between the look and the write (another window's
+  // screenshot of the same moment): the file there is kept, and the next
+  // free name is taken.
+  for (;;) {
+    const pc98::host_file::NewFile written = pc98::host_file::write_new(path, bytes);
+    if (written != pc98::host_file::NewFile::kNameTaken)
+      return written == pc98::host_file::NewFile::kWritten;
+    ++number;
+    path = next_screenshot_path(dir, number);
   }
 }
 
@@ -227,8 +247,9 @@ void WindowFrontEnd::queue(const Pc98Key& key) {
 }
 
 void WindowFrontEnd::take_screenshot() {
-  const std::string path = next_screenshot_path(options_.screenshot_dir);
-  const bool ok = pc98::write_screen_png(path);
+  std::string bytes;
+  std::string path;
+  const bool ok = pc98::screen_png(bytes) && save_screenshot(options_.screenshot_dir, bytes, path);
   last_screenshot_ = ok ? path : std::string();
   say(ok ? "saved the screen as " + path : "cannot write the screenshot " + path);
   const std::string title =

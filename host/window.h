@@ -49,8 +49,16 @@ int fit_scale(int asked, int usable_width, int usable_height, bool tall_dots);
 enum class WindowKey { kNone, kScreenshot, kFullScreen };
 WindowKey window_key(int32_t sym, uint16_t mod);
 
-// The first free name rukosa-NNN.png (001 upwards) in dir.
+// The first free name rukosa-NNN.png in dir, from number `from` (001 when
+// not given) upwards; from is then the number of that name. A name is free
+// while nothing has it, not even a link that leads nowhere.
+std::string next_screenshot_path(const std::string& dir, int& from);
 std::string next_screenshot_path(const std::string& dir);
+// A screenshot's bytes saved as a new file under the first free name in dir,
+// never over another file, even one that took its name a moment ago; path is
+// the name written (or the one that could not be). False when it cannot be
+// written.
+bool save_screenshot(const std::string& dir, const std::string& bytes, std::string& path);
 
 // An SDL key press (SDL_Keycode sym, SDL_Keymod mod): the PC-98 key of a key
 // without a character, or of a letter or symbol typed with CTRL. Printable

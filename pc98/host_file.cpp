@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -338,10 +339,11 @@ void abandon(Replacement& r) {
   unlock(r.lock);
 }
 
-bool write_whole(const std::string& path, const std::string& bytes) {
-  Replacement r;
-  Failure why;
-  if (!begin(path, false, r, why)) return false;
+namespace {
+
+// The bytes into the new file of r; false (the file abandoned) when a
+// write fails.
+bool write_all(Replacement& r, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t w = ::write(r.fd, bytes.data() + done, bytes.size() - done);
@@ -352,6 +354,31 @@ bool write_whole(const std::string& path, const std::string& bytes) {
     }
     done += static_cast<size_t>(w);
   }
+  return true;
+}
+
+// from takes the name to only while nothing has it: the kernel's rename that
+// never replaces, or, on a file system without it, a second link (which
+// fails just as surely when the name is there) and the first one removed.
+NewFile move_to_free_name(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE  // (not in every C library: the web build's has none)
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    return NewFile::kWritten;
+  if (errno == EEXIST) return NewFile::kNameTaken;
+  if (errno != EINVAL && errno != ENOSYS) return NewFile::kFailed;
+#endif
+  if (::link(from.c_str(), to.c_str()) != 0) return errno == EEXIST ? NewFile::kNameTaken : NewFile::kFailed;
+  ::unlink(from.c_str());
+  return NewFile::kWritten;
+}
+
+}  // namespace
+
+bool write_whole(const std::string& path, const std::string& bytes) {
+  Replacement r;
+  Failure why;
+  if (!begin(path, false, r, why)) return false;
+  if (!write_all(r, bytes)) return false;
   if (!finish(r)) return false;
   // No one renames this file later: the directory is free again now.
   auto it = written_at(path);
@@ -360,6 +387,24 @@ bool write_whole(const std::string& path, const std::string& bytes) {
     g_written.erase(it);
   }
   return true;
+}
+
+NewFile write_new(const std::string& path, const std::string& bytes) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return NewFile::kNameTaken;
+  Replacement r;
+  Failure why;
+  if (!begin(path, false, r, why)) return NewFile::kFailed;
+  if (!write_all(r, bytes)) return NewFile::kFailed;
+  // Synced before it takes the name, as a replacement is.
+  bool ok = ::fsync(r.fd) == 0;
+  ok = ::close(r.fd) == 0 && ok;
+  r.fd = -1;
+  const NewFile result = ok ? move_to_free_name(r.temp, r.path) : NewFile::kFailed;
+  if (result != NewFile::kWritten) ::unlink(r.temp.c_str());
+  free_slot(r.slot);
+  unlock(r.lock);
+  return result;
 }
 
 bool rename_file(const std::string& from, const std::string& to) {

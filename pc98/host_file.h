@@ -50,6 +50,13 @@ void abandon(Replacement& r);
 // the old file untouched, when it cannot be done.
 bool write_whole(const std::string& path, const std::string& bytes);
 
+// The host's own numbered files (screenshots): bytes written as a new file
+// under path only while no file, link or anything else has that name, so
+// that another program's file (or another run's, taken a moment ago) is
+// never replaced. kNameTaken leaves what is there and nothing of ours.
+enum class NewFile { kWritten, kNameTaken, kFailed };
+NewFile write_new(const std::string& path, const std::string& bytes);
+
 // rename and remove on host paths. A rename replaces its target (a link is
 // replaced, never followed). A file this run wrote
 // is moved only while it is still the file written.

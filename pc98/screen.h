@@ -13,6 +13,8 @@ constexpr int kScreenHeight = 400;
 // hides blinking glyphs (the front ends' blink); true shows them.
 void render_screen_rgb(std::vector<uint8_t>& rgb, bool blink_phase_on = true);
 
+// The screen as the bytes of a PNG file; false when none can be made.
+bool screen_png(std::string& bytes);
 // Write the screen as a PNG; false when the file cannot be written.
 bool write_screen_png(const std::string& host_path);
 

@@ -8,6 +8,7 @@
 #ifdef RUKOSA_NO_PNG
 
 namespace pc98 {
+bool screen_png(std::string&) { return false; }
 bool write_screen_png(const std::string&) { return false; }
 }  // namespace pc98
 
@@ -71,7 +72,8 @@ void flush_nothing(png_structp) {}
 
 }  // namespace
 
-bool write_screen_png(const std::string& host_path) {
+bool screen_png(std::string& bytes) {
+  bytes.clear();
   const PngFunctions* lib = png_functions();
   if (lib == nullptr) return false;
   std::vector<uint8_t> rgb;
@@ -85,7 +87,6 @@ bool write_screen_png(const std::string& host_path) {
   std::vector<png_bytep> row_pointers(kScreenHeight);
   for (int y = 0; y < kScreenHeight; ++y)
     row_pointers[y] = &rgb[static_cast<size_t>(y) * kScreenWidth * 3];
-  std::string bytes;
   volatile bool ok = false;
   // png_jmpbuf, through the table.
   if (setjmp(*lib->set_longjmp_fn(png, longjmp, sizeof(jmp_buf))) == 0) {
@@ -97,7 +98,12 @@ bool write_screen_png(const std::string& host_path) {
     ok = true;
   }
   lib->destroy_write_struct(&png, &info);
-  return ok && host_file::write_whole(host_path, bytes);
+  return ok;
+}
+
+bool write_screen_png(const std::string& host_path) {
+  std::string bytes;
+  return screen_png(bytes) && host_file::write_whole(host_path, bytes);
 }
 
 }  // namespace pc98

@@ -3,12 +3,16 @@
 // input, the screenshot key, closing the window.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -408,6 +412,66 @@ TEST(WindowSizes, ScreenshotNamesCountUp) {
   std::fclose(std::fopen((dir + "/rukosa-001.png").c_str(), "wb"));
   std::fclose(std::fopen((dir + "/rukosa-003.png").c_str(), "wb"));
   EXPECT_EQ(host::next_screenshot_path(dir), dir + "/rukosa-002.png");
+  // A link that leads nowhere holds its name too: a screenshot never goes
+  // through it or over it.
+  fs::create_symlink(dir + "/elsewhere.png", dir + "/rukosa-002.png");
+  EXPECT_EQ(host::next_screenshot_path(dir), dir + "/rukosa-004.png");
+  std::string path;
+  ASSERT_TRUE(host::save_screenshot(dir, "picture", path));
+  EXPECT_EQ(path, dir + "/rukosa-004.png");
+  EXPECT_TRUE(fs::is_symlink(dir + "/rukosa-002.png"));
+  EXPECT_FALSE(fs::exists(dir + "/elsewhere.png"));
+  fs::remove_all(dir);
+}
+
+// Windows that take a screenshot in one directory at the same moment each
+// keep their own file: none is written over another that took the same
+// name a moment before.
+TEST(WindowSizes, ScreenshotsTakenAtOnceEachKeepTheirOwnFile) {
+  char pattern[] = "/tmp/rk98s_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  constexpr int kWindows = 8;
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < kWindows; ++i) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(start[1]);
+      char c;
+      while (::read(start[0], &c, 1) < 0 && errno == EINTR) {
+      }  // all go when the pipe closes
+      std::string path;
+      ::_exit(host::save_screenshot(dir, "picture " + std::to_string(i), path) ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::vector<std::string> names, pictures;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    pictures.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::sort(names.begin(), names.end());
+  std::sort(pictures.begin(), pictures.end());
+  std::vector<std::string> want_names, want_pictures;
+  for (int i = 0; i < kWindows; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "rukosa-%03d.png", i + 1);
+    want_names.push_back(name);
+    want_pictures.push_back("picture " + std::to_string(i));
+  }
+  EXPECT_EQ(names, want_names);  // and no file left under another name
+  EXPECT_EQ(pictures, want_pictures);
   fs::remove_all(dir);
 }
 
