@@ -1,6 +1,6 @@
 // The terminal front end in real terminals on a private X server: xterm in
-// VT340 mode and mlterm show sixel images and kitty its own graphics
-// protocol; the
+// VT340 mode, mlterm and Konsole show sixel images and kitty its own
+// graphics protocol, alacritty text; the
 // program, asking each, shows the screen as one picture, dot for dot the
 // headless front end's PNG; keys typed (through the X server) reach it; and
 // xterm -cjk_width's wide ambiguous characters are found and laid out for.
@@ -125,10 +125,16 @@ class TtyInXterm : public ::testing::Test {
     e2e::run_headless(binary(), keys, args, root_ + "/cwd", root_);
   }
 
-  void start_xterm(const Words& xterm_options, const Words& args) {
+  // The shell command a terminal runs: the program in the terminal front
+  // end, its status written to root_/status when it ends.
+  std::string program_command(const Words& args) const {
     std::string command = "cd '" + root_ + "/cwd' && '" + binary() + "' --display=tty";
     for (const std::string& a : args) command += " '" + a + "'";
-    command += "; echo $? > ../status.part; mv ../status.part ../status";
+    return command + "; echo $? > ../status.part; mv ../status.part ../status";
+  }
+
+  void start_xterm(const Words& xterm_options, const Words& args) {
+    const std::string command = program_command(args);
     Words words{"xterm", "-geometry", "110x34+0+0"};
     words.insert(words.end(), xterm_options.begin(), xterm_options.end());
     words.insert(words.end(), {"-e", "sh", "-c", command});
@@ -138,9 +144,7 @@ class TtyInXterm : public ::testing::Test {
   // kitty (OpenGL through Mesa's software renderer on Xvfb), its window at
   // the top left of the screen and its cells from the window's corner.
   void start_kitty(const Words& args) {
-    std::string command = "cd '" + root_ + "/cwd' && '" + binary() + "' --display=tty";
-    for (const std::string& a : args) command += " '" + a + "'";
-    command += "; echo $? > ../status.part; mv ../status.part ../status";
+    const std::string command = program_command(args);
     xterm_ = spawn({"kitty", "--config=NONE", "-o", "placement_strategy=top-left", "-o",
                     "remember_window_size=no", "-o", "initial_window_width=1000", "-o",
                     "initial_window_height=700", "-o", "font_size=9", "sh", "-c", command},
@@ -149,10 +153,31 @@ class TtyInXterm : public ::testing::Test {
 
   // mlterm, another sixel terminal (its own decoder, its own answers).
   void start_mlterm(const Words& args) {
-    std::string command = "cd '" + root_ + "/cwd' && '" + binary() + "' --display=tty";
-    for (const std::string& a : args) command += " '" + a + "'";
-    command += "; echo $? > ../status.part; mv ../status.part ../status";
-    xterm_ = spawn({"mlterm", "-g", "100x32+0+0", "-e", "sh", "-c", command}, display_);
+    xterm_ = spawn({"mlterm", "-g", "100x32+0+0", "-e", "sh", "-c", program_command(args)}, display_);
+  }
+
+  // The environment of a terminal that keeps settings: its home and its
+  // settings in the test's own directory.
+  Words own_home() const {
+    return {"env", "HOME=" + root_, "XDG_CONFIG_HOME=" + root_ + "/config",
+            "XDG_DATA_HOME=" + root_ + "/data", "XDG_CACHE_HOME=" + root_ + "/cache"};
+  }
+
+  // Konsole (Qt; it shows sixel pictures too), without its menu and tabs.
+  void start_konsole(const Words& args) {
+    Words words = own_home();
+    words.insert(words.end(), {"konsole", "--nofork", "--hide-menubar", "--hide-tabbar", "-p",
+                               "TerminalColumns=110", "-p", "TerminalRows=34", "-e", "sh", "-c",
+                               program_command(args)});
+    xterm_ = spawn(words, display_);
+  }
+
+  // alacritty (OpenGL through Mesa's software renderer): no pictures.
+  void start_alacritty(const Words& args) {
+    Words words = own_home();
+    words.insert(words.end(), {"alacritty", "-o", "window.dimensions.columns=100", "-o",
+                               "window.dimensions.lines=32", "-e", "sh", "-c", program_command(args)});
+    xterm_ = spawn(words, display_);
   }
 
   // Polls screenshots of the whole X screen until the picture is in one.
@@ -176,17 +201,19 @@ class TtyInXterm : public ::testing::Test {
   }
 
   // A screenshot of the whole X screen once two in a row are the same and
-  // the program has drawn (some dot is yellow, as the menu's frame is).
-  Picture settled_shot() {
+  // the program has drawn (some dot is yellow, as the menu's frame is, in
+  // the palette of any terminal: alacritty's is E7C547h;
+  // any screen at all when a screen without yellow is awaited).
+  Picture settled_shot(bool menu = true) {
     const std::string shot = root_ + "/settled.png";
     Picture last;
     for (int i = 0; i < 300; ++i) {
       ::usleep(200000);
       if (wait_for(spawn({"import", "-window", "root", "png24:" + shot}, display_)) != 0) continue;
       Picture now = read_png(shot);
-      bool drawn = false;
+      bool drawn = !menu;
       for (size_t k = 0; k + 2 < now.rgb.size() && !drawn; k += 3)
-        drawn = now.rgb[k] > 200 && now.rgb[k + 1] > 200 && now.rgb[k + 2] < 50;
+        drawn = now.rgb[k] > 200 && now.rgb[k + 1] > 170 && now.rgb[k + 2] < 100;
       if (drawn && now.rgb == last.rgb) return now;
       last = std::move(now);
     }
@@ -240,6 +267,33 @@ TEST_F(TtyInXterm, MltermShowsTheHeadlessPictureDotForDot) {
   headless("snap:" + root_ + "/menu.png DOWN snap:" + root_ + "/moved.png ESC", args);
   start_mlterm(args);
   expect_menu_then_moved_menu();
+}
+
+// Konsole says sixel in its device attributes too: the picture dot for dot.
+TEST_F(TtyInXterm, KonsoleShowsTheHeadlessPictureDotForDot) {
+  const Words args{"--date=1996-03-20", "3"};
+  headless("snap:" + root_ + "/menu.png DOWN snap:" + root_ + "/moved.png ESC", args);
+  start_konsole(args);
+  expect_menu_then_moved_menu();
+}
+
+// alacritty shows no pictures: the screen is text (braille graphics), and
+// its keys reach the program in its own forms (the keypad's Enter is a line
+// feed).
+TEST_F(TtyInXterm, AlacrittyShowsTextAndItsKeysArrive) {
+  start_alacritty({"--date=1996-03-20", "3"});
+  const Picture menu = settled_shot();
+  ASSERT_FALSE(menu.rgb.empty()) << "alacritty showed no menu";
+  key("Down");
+  const Picture moved = settled_shot();
+  EXPECT_NE(moved.rgb, menu.rgb) << "Down did not move the bar";
+  key("KP_Enter");  // item 2: the fee of each day, which has no yellow
+  const Picture fees = settled_shot(false);
+  EXPECT_NE(fees.rgb, moved.rgb) << "the keypad's Enter did not choose";
+  key("Escape");  // any key: back to the menu
+  EXPECT_EQ(settled_shot().rgb, moved.rgb) << "the menu did not come back as it was";
+  key("Escape");
+  EXPECT_EQ(wait_for_status(), 0);
 }
 
 // kitty answers the graphics query: the screen is one picture, dot for dot.
