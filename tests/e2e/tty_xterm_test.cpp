@@ -1,6 +1,6 @@
 // The terminal front end in real terminals on a private X server: xterm in
-// VT340 mode, mlterm and Konsole show sixel images and kitty its own
-// graphics protocol, alacritty text; the
+// VT340 mode, mlterm, Konsole and foot (in sway) show sixel images and
+// kitty its own graphics protocol, alacritty text; the
 // program, asking each, shows the screen as one picture, dot for dot the
 // headless front end's PNG; keys typed (through the X server) reach it; and
 // xterm -cjk_width's wide ambiguous characters are found and laid out for.
@@ -128,7 +128,8 @@ class TtyInXterm : public ::testing::Test {
   // The shell command a terminal runs: the program in the terminal front
   // end, its status written to root_/status when it ends.
   std::string program_command(const Words& args) const {
-    std::string command = "cd '" + root_ + "/cwd' && '" + binary() + "' --display=tty";
+    const std::string program = program_.empty() ? binary() : program_;
+    std::string command = "cd '" + root_ + "/cwd' && '" + program + "' --display=tty";
     for (const std::string& a : args) command += " '" + a + "'";
     return command + "; echo $? > ../status.part; mv ../status.part ../status";
   }
@@ -180,12 +181,83 @@ class TtyInXterm : public ::testing::Test {
     xterm_ = spawn(words, display_);
   }
 
-  // Polls screenshots of the whole X screen until the picture is in one.
+  // foot, a Wayland terminal that shows sixel pictures too, alone in sway
+  // on a headless output that the CPU draws; screenshots by grim and keys by
+  // wtype. sway refuses to run as root: under root, sway, foot and the
+  // program run as nobody, in the test's directory given to nobody (with a
+  // copy of the program, which nobody may not reach where it was built).
+  // The program starts once foot has drawn its window at its final size:
+  // foot 1.13 can put the sixel pictures of a program that starts while its
+  // first resize is under way some lines above their place, for as long as
+  // it runs (its text is where it belongs).
+  void start_foot(const Words& args) {
+    wayland_runtime_ = root_ + "/runtime";
+    fs::create_directory(wayland_runtime_);
+    fs::permissions(wayland_runtime_, fs::perms::owner_all);
+    if (::geteuid() == 0) {
+      program_ = root_ + "/rukosa98p";
+      fs::copy_file(binary(), program_);
+      ASSERT_EQ(::chown(root_.c_str(), kNobody, kNobody), 0);
+      for (const auto& entry : fs::recursive_directory_iterator(root_))
+        ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
+    }
+    const std::string command =
+        "while [ ! -e '" + root_ + "/go' ]; do sleep 0.05; done; " + program_command(args);
+    std::string quoted;  // for sway's exec, in double quotes
+    for (const char c : command) {
+      if (c == '"' || c == '\\' || c == '$' || c == '`') quoted += '\\';
+      quoted += c;
+    }
+    e2e::write_file(root_ + "/sway.config",
+                    "output HEADLESS-1 resolution 1024x768\ndefault_border none\nxwayland disable\n"
+                    "exec foot sh -c \"" + quoted + "\"\n");
+    Words words = as_test_user({"env", "HOME=" + root_, "XDG_RUNTIME_DIR=" + wayland_runtime_,
+                                "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1",
+                                "WLR_RENDERER=pixman", "sway", "-c", root_ + "/sway.config"});
+    xterm_ = spawn(words, "");
+    // Its display is the socket it makes; foot has drawn once its dark
+    // background fills the corner.
+    for (int i = 0; i < 400 && !foot_drawn(); ++i) ::usleep(50000);
+    ::usleep(500000);
+    e2e::write_file(root_ + "/go", "");
+  }
+  bool foot_drawn() {
+    if (wayland_display_.empty()) {
+      for (const auto& entry : fs::directory_iterator(wayland_runtime_)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("wayland-", 0) == 0 && name.find('.') == std::string::npos) wayland_display_ = name;
+      }
+      if (wayland_display_.empty()) return false;
+    }
+    const std::string shot = root_ + "/first.png";
+    if (wait_for(spawn(shot_command(shot), "")) != 0) return false;
+    const Picture p = read_png(shot);
+    return !p.rgb.empty() && p.rgb[(5 * static_cast<size_t>(p.width) + 5) * 3] > 0;
+  }
+  static constexpr uid_t kNobody = 65534;
+  Words as_test_user(Words words) const {
+    if (::geteuid() == 0)
+      words.insert(words.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    return words;
+  }
+  Words wayland_client(const Words& command) const {
+    Words words = as_test_user({"env", "XDG_RUNTIME_DIR=" + wayland_runtime_, "WAYLAND_DISPLAY=" + wayland_display_});
+    words.insert(words.end(), command.begin(), command.end());
+    return words;
+  }
+
+  // A screenshot of the whole screen: the X server's, or sway's output.
+  Words shot_command(const std::string& shot) const {
+    if (!wayland_runtime_.empty()) return wayland_client({"grim", shot});
+    return {"import", "-window", "root", "png24:" + shot};
+  }
+
+  // Polls screenshots of the whole screen until the picture is in one.
   bool wait_for_picture(const std::string& png) {
     const Picture want = read_png(png);
     const std::string shot = root_ + "/shot.png";
     for (int i = 0; i < 300; ++i) {
-      if (wait_for(spawn({"import", "-window", "root", "png24:" + shot}, display_)) == 0 &&
+      if (wait_for(spawn(shot_command(shot), display_)) == 0 &&
           contains(read_png(shot), want))
         return true;
       int status = 0;
@@ -209,7 +281,7 @@ class TtyInXterm : public ::testing::Test {
     Picture last;
     for (int i = 0; i < 300; ++i) {
       ::usleep(200000);
-      if (wait_for(spawn({"import", "-window", "root", "png24:" + shot}, display_)) != 0) continue;
+      if (wait_for(spawn(shot_command(shot), display_)) != 0) continue;
       Picture now = read_png(shot);
       bool drawn = !menu;
       for (size_t k = 0; k + 2 < now.rgb.size() && !drawn; k += 3)
@@ -225,8 +297,14 @@ class TtyInXterm : public ::testing::Test {
     xterm_ = -1;
   }
 
-  // A key typed on the X server's keyboard into the window under the pointer.
+  // A key typed on the X server's keyboard into the window under the
+  // pointer; in sway, on a new virtual keyboard, after a Shift (the first
+  // key of a new virtual keyboard can be lost).
   void key(const std::string& name) {
+    if (!wayland_runtime_.empty()) {
+      wait_for(spawn(wayland_client({"wtype", "-k", "Shift_L", "-s", "100", "-k", name}), ""));
+      return;
+    }
     wait_for(spawn({"xdotool", "mousemove", "100", "100", "key", name}, display_));
   }
 
@@ -249,6 +327,8 @@ class TtyInXterm : public ::testing::Test {
   }
 
   std::string root_, display_;
+  std::string program_;  // the program the terminal runs, when not binary()
+  std::string wayland_runtime_, wayland_display_;  // foot's sway
   pid_t xvfb_ = -1, xterm_ = -1;
   bool terminal_gone_ = false;
 };
@@ -274,6 +354,15 @@ TEST_F(TtyInXterm, KonsoleShowsTheHeadlessPictureDotForDot) {
   const Words args{"--date=1996-03-20", "3"};
   headless("snap:" + root_ + "/menu.png DOWN snap:" + root_ + "/moved.png ESC", args);
   start_konsole(args);
+  expect_menu_then_moved_menu();
+}
+
+// foot, on Wayland, shows the sixel picture dot for dot too.
+TEST_F(TtyInXterm, FootShowsTheHeadlessPictureDotForDot) {
+  const Words args{"--date=1996-03-20", "3"};
+  headless("snap:" + root_ + "/menu.png DOWN snap:" + root_ + "/moved.png ESC", args);
+  start_foot(args);
+  ASSERT_FALSE(wayland_display_.empty()) << "sway did not start";
   expect_menu_then_moved_menu();
 }
 
