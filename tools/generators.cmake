@@ -135,7 +135,11 @@ endif()
 # Call it where TARGET is defined, after its sources are given.
 function(rukosa_shift_jis target)
   if(NOT RUKOSA_SJIS_REWRITE)
-    target_compile_options(${target} PRIVATE -fexec-charset=CP932)
+    # __FILE__ is a literal too (every test's failure message holds it): the
+    # file's name within the tree or the build, so that a tree whose path
+    # Shift-JIS cannot hold (a home directory with an umlaut) still builds.
+    target_compile_options(${target} PRIVATE -fexec-charset=CP932
+      -fmacro-prefix-map=${CMAKE_SOURCE_DIR}/= -fmacro-prefix-map=${CMAKE_BINARY_DIR}/=)
     return()
   endif()
   get_target_property(sources ${target} SOURCES)

@@ -17,7 +17,10 @@ shoot() {  # shoot PROGRAM KEYS...: one run from the main menu
   local prog=$1; shift
   (cd "$work" && "$build/$prog" --display=headless --date=1996-03-20T21:30:00 --keys="$*" 3 >/dev/null)
 }
-s() { printf 'snap:%s/%s.png' "$out" "$1"; }
+# Shots are named within the run's own directory (the key script is split at
+# blanks, which the tree's path may hold), then moved to OUT_DIR.
+s() { printf 'snap:shots/%s.png' "$1"; }
+mkdir "$work/shots"
 
 shoot rukosa98p "$(s main-menu) ESC"
 shoot rukosa98p "1 RET $(s summary) SPACE ESC"
@@ -28,4 +31,5 @@ shoot rukosa98p "5 RET 5 SPACE $(s charge-graph) SPACE ESC"
 # After a month change the program ends with status 1 when its menu ends.
 shoot rukosa98p "9 RET $(s month-change) 2 RET $(s main-menu-february) ESC" || [ $? -eq 1 ]
 shoot rukosa98 "$(s main-menu-s) ESC"
+mv "$work"/shots/*.png "$out/"
 ls "$out"

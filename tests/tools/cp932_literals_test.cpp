@@ -66,8 +66,9 @@ TEST_F(Cp932Literals, GccGivesTheSameObjectEitherWay) {
   GTEST_SKIP() << "no GCC to compare with";
 #else
   const std::string flags = " -std=c++20 -O0 -g0 -w -c literals.cpp -o literals.o";
-  ASSERT_EQ(run("cd '" + root_ + "/gcc' && '" RUKOSA_GXX "' -fexec-charset=CP932" + flags), 0);
-  ASSERT_EQ(run("cd '" + root_ + "/rewritten' && '" RUKOSA_GXX "'" + flags), 0);
+  const std::string gxx = RUKOSA_GXX;
+  ASSERT_EQ(run("cd '" + root_ + "/gcc' && '" + gxx + "' -fexec-charset=CP932" + flags), 0);
+  ASSERT_EQ(run("cd '" + root_ + "/rewritten' && '" + gxx + "'" + flags), 0);
   const std::string a = read_file(root_ + "/gcc/literals.o"), b = read_file(root_ + "/rewritten/literals.o");
   EXPECT_FALSE(a.empty());
   EXPECT_TRUE(a == b) << "the objects differ";
