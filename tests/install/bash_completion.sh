@@ -12,9 +12,11 @@ work=$(mktemp -d /tmp/rukosa-completion.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 touch "$work/calls.tel" "$work/cold.txt"
 cd "$work"
-PATH=$build:$PATH bash --norc --noprofile -c '
-source '"$lib"'
-source '"$source_dir"'/packaging/completion/rukosa98.bash
+# The paths go in through the environment: the tree's may hold blanks.
+PATH=$build:$PATH RUKOSA_LIB=$lib RUKOSA_COMPLETION=$source_dir/packaging/completion/rukosa98.bash \
+  bash --norc --noprofile -c '
+source "$RUKOSA_LIB"
+source "$RUKOSA_COMPLETION"
 failed=0
 # expect LINE WANT...: the words the completion offers for the end of LINE
 expect() {

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,9 +50,19 @@ class MakeCgrom : public ::testing::Test {
 
   // The font files the build's own image was made from, as its depfile names them.
   std::vector<std::string> build_fonts() const {
-    std::istringstream dep(read_file(std::string(RUKOSA_BUILD_DIR) + "/generated/pc98/cgrom_image.cpp.d"));
-    std::vector<std::string> words;
-    for (std::string w; dep >> w;) words.push_back(w);
+    // Its words are parted by blanks; a blank of a path has a backslash.
+    const std::string dep = read_file(std::string(RUKOSA_BUILD_DIR) + "/generated/pc98/cgrom_image.cpp.d");
+    std::vector<std::string> words(1);
+    for (size_t i = 0; i < dep.size(); ++i) {
+      if (dep[i] == '\\' && i + 1 < dep.size()) {
+        words.back() += dep[++i];
+      } else if (dep[i] == ' ' || dep[i] == '\n') {
+        if (!words.back().empty()) words.emplace_back();
+      } else {
+        words.back() += dep[i];
+      }
+    }
+    if (words.back().empty()) words.pop_back();
     return words.size() == 4 ? std::vector<std::string>(words.begin() + 1, words.end())
                              : std::vector<std::string>{};
   }
