@@ -65,9 +65,6 @@ template <bool windowed>
   value = 0;
   if (at >= size) return false;
   const uint64_t n = size - at >= w ? w : size - at;
-  // (A field before the window makes the difference wrap: it loads too.)
-  if (windowed && at + n - window_start > window_len) [[unlikely]]
-    load_window(at);
   const char* p = windowed ? data + (at - window_start) : data + at;
   uint64_t bytes = 0;
   if (n == w) [[likely]] {
@@ -86,11 +83,24 @@ struct Totals {
 };
 volatile uint32_t per_day_sink;
 
+// --window: record i (what of it the file holds) in the window, asked once a
+// record rather than once a field. (A record before the window makes the
+// difference wrap: it loads too.)
+template <bool windowed>
+[[gnu::always_inline]] inline void record_in_window(uint64_t i) {
+  if (!windowed) return;
+  const uint64_t start = 56 * i;
+  if (start >= size) return;
+  const uint64_t end = size - start >= 56 ? start + 56 : size;
+  if (end - window_start > window_len) [[unlikely]]
+    load_window(start);
+}
+
 // The two passes: the month's totals in t[0], the month before's in t[1].
 template <bool windowed>
 void aggregate(int month, int prev, Totals (&t)[2], uint32_t (&daily)[2][32]) {
   int32_t fee, mo, day, h, m, s, start;
-  for (uint64_t i = 0; field<windowed>(i, 30, 4, fee); ++i) {
+  for (uint64_t i = 0; record_in_window<windowed>(i), field<windowed>(i, 30, 4, fee); ++i) {
     field<windowed>(i, 5, 2, mo);
     if (mo == month || mo == prev) {
       const int k = mo == month ? 0 : 1;
@@ -100,7 +110,7 @@ void aggregate(int month, int prev, Totals (&t)[2], uint32_t (&daily)[2][32]) {
     }
     if (fee == 0) break;
   }
-  for (uint64_t i = 0; field<windowed>(i, 5, 2, mo); ++i) {
+  for (uint64_t i = 0; record_in_window<windowed>(i), field<windowed>(i, 5, 2, mo); ++i) {
     if (mo != month && mo != prev) continue;
     const int k = mo == month ? 0 : 1;
     if (!field<windowed>(i, 20, 2, h) || !field<windowed>(i, 23, 2, m) || !field<windowed>(i, 26, 2, s) ||
