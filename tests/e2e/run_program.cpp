@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 extern char** environ;
 
@@ -38,9 +39,43 @@ std::vector<std::string> names_in(const std::string& dir) {
   return names;
 }
 
+namespace {
+
+// A copy of an executable that the user nobody may run, in a directory of
+// its own: the tree it was built in may lie where only root can reach (a
+// home directory of mode 0700). Removed when it goes.
+class ExecutableCopy {
+ public:
+  explicit ExecutableCopy(const std::string& binary) {
+    char pattern[] = "/tmp/rk98exe_XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return;
+    dir_ = pattern;
+    std::error_code ec;
+    std::filesystem::permissions(dir_, std::filesystem::perms(0755), ec);
+    path_ = dir_ + "/" + std::filesystem::path(binary).filename().string();
+    if (!std::filesystem::copy_file(binary, path_, ec)) path_.clear();
+  }
+  ~ExecutableCopy() {
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  }
+  ExecutableCopy(const ExecutableCopy&) = delete;
+  ExecutableCopy& operator=(const ExecutableCopy&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string dir_, path_;
+};
+
+}  // namespace
+
 ProcessResult run_process(const ProcessRequest& request, const std::string& capture_dir) {
   const std::string out_path = capture_dir + "/stdout.capture";
   const std::string err_path = capture_dir + "/stderr.capture";
+  const bool drop_root = request.as_nobody && ::geteuid() == 0;
+  std::optional<ExecutableCopy> copy;
+  if (drop_root) copy.emplace(request.binary);
+  const std::string binary = drop_root ? copy->path() : request.binary;
 
   // Everything the child needs is made before the fork.
   std::vector<std::string> words{request.argv0};
@@ -68,15 +103,14 @@ ProcessResult run_process(const ProcessRequest& request, const std::string& capt
     const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) ::_exit(126);
-    if (request.as_nobody && ::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+    if (drop_root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
       ::_exit(126);
     if (::chdir(request.cwd.c_str()) != 0) ::_exit(126);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
     for (int fd : request.closed) ::close(fd);
-    ::execve(request.binary.c_str(), argv.data(), envp.data());
+    ::execve(binary.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   ProcessResult r;

@@ -211,7 +211,9 @@ class TtyInXterm : public ::testing::Test {
     e2e::write_file(root_ + "/sway.config",
                     "output HEADLESS-1 resolution 1024x768\ndefault_border none\nxwayland disable\n"
                     "exec foot sh -c \"" + quoted + "\"\n");
-    Words words = as_test_user({"env", "HOME=" + root_, "XDG_RUNTIME_DIR=" + wayland_runtime_,
+    // (Started in the test's directory: the test's own may be where nobody
+    // cannot go, and foot's shell starts where foot does.)
+    Words words = as_test_user({"env", "-C", root_, "HOME=" + root_, "XDG_RUNTIME_DIR=" + wayland_runtime_,
                                 "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1",
                                 "WLR_RENDERER=pixman", "sway", "-c", root_ + "/sway.config"});
     xterm_ = spawn(words, "");
