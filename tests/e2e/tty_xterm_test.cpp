@@ -239,7 +239,8 @@ class TtyInXterm : public ::testing::Test {
   static constexpr uid_t kNobody = 65534;
   Words as_test_user(Words words) const {
     if (::geteuid() == 0)
-      words.insert(words.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+      words.insert(words.begin(), {"setpriv", "--reuid=" + std::to_string(kNobody),
+                                   "--regid=" + std::to_string(kNobody), "--clear-groups"});
     return words;
   }
   Words wayland_client(const Words& command) const {
