@@ -68,11 +68,6 @@ std::string next_screenshot_path(const std::string& dir, int& from) {
     if (!name_taken(path)) return path;
   }
 }
-std::string next_screenshot_path(const std::string& dir) {
-  int from = 1;
-  return next_screenshot_path(dir, from);
-}
-
 bool save_screenshot(const std::string& dir, const std::string& bytes, std::string& path) {
   int number = 1;
   path = next_screenshot_path(dir, number);

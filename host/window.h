@@ -49,11 +49,10 @@ int fit_scale(int asked, int usable_width, int usable_height, bool tall_dots);
 enum class WindowKey { kNone, kScreenshot, kFullScreen };
 WindowKey window_key(int32_t sym, uint16_t mod);
 
-// The first free name rukosa-NNN.png in dir, from number `from` (001 when
-// not given) upwards; from is then the number of that name. A name is free
-// while nothing has it, not even a link that leads nowhere.
+// The first free name rukosa-NNN.png in dir, from number `from` upwards;
+// from is then the number of that name. A name is free while nothing has
+// it, not even a link that leads nowhere.
 std::string next_screenshot_path(const std::string& dir, int& from);
-std::string next_screenshot_path(const std::string& dir);
 // A screenshot's bytes saved as a new file under the first free name in dir,
 // never over another file, even one that took its name a moment ago; path is
 // the name written (or the one that could not be). False when it cannot be

@@ -408,14 +408,18 @@ TEST(WindowSizes, ScreenshotNamesCountUp) {
   char pattern[] = "/tmp/rk98s_XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string dir = pattern;
-  EXPECT_EQ(host::next_screenshot_path(dir), dir + "/rukosa-001.png");
+  const auto first_free = [&] {
+    int from = 1;
+    return host::next_screenshot_path(dir, from);
+  };
+  EXPECT_EQ(first_free(), dir + "/rukosa-001.png");
   std::fclose(std::fopen((dir + "/rukosa-001.png").c_str(), "wb"));
   std::fclose(std::fopen((dir + "/rukosa-003.png").c_str(), "wb"));
-  EXPECT_EQ(host::next_screenshot_path(dir), dir + "/rukosa-002.png");
+  EXPECT_EQ(first_free(), dir + "/rukosa-002.png");
   // A link that leads nowhere holds its name too: a screenshot never goes
   // through it or over it.
   fs::create_symlink(dir + "/elsewhere.png", dir + "/rukosa-002.png");
-  EXPECT_EQ(host::next_screenshot_path(dir), dir + "/rukosa-004.png");
+  EXPECT_EQ(first_free(), dir + "/rukosa-004.png");
   std::string path;
   ASSERT_TRUE(host::save_screenshot(dir, "picture", path));
   EXPECT_EQ(path, dir + "/rukosa-004.png");

@@ -91,6 +91,18 @@ async function screenshot(page, file) {
   }
 }
 
+// The page's own sample log, March, started (the program and a summary file
+// as given).
+async function startSample(page, { program, summary } = {}) {
+  await page.click('#sample');
+  await page.waitForFunction(() => document.getElementById('log-name').textContent.includes('TELFEE.TEL'));
+  if (program) await page.check(`input[value="${program}"]`);
+  if (summary) await page.setInputFiles('#summary-file', summary);
+  await page.fill('#date', date);
+  await page.selectOption('#month', '3');
+  await page.click('#start');
+}
+
 async function startRun(page, { log, program, summary, month }) {
   await page.setInputFiles('#log-file', log);
   await page.check(`input[value="${program}"]`);
@@ -137,13 +149,7 @@ for (const program of ['rukosa98p', 'rukosa98']) {
     nativeRun(program, dir, menuSteps);
 
     const page = await newPage();
-    await page.click('#sample');
-    await page.waitForFunction(() => document.getElementById('log-name').textContent.includes('TELFEE.TEL'));
-    await page.check(`input[value="${program}"]`);
-    if (summary) await page.setInputFiles('#summary-file', summary);
-    await page.fill('#date', date);
-    await page.selectOption('#month', '3');
-    await page.click('#start');
+    await startSample(page, { program, summary });
     for (const s of menuSteps) {
       for (const k of s.keys) await page.keyboard.press(k === ' ' ? 'Space' : k);
       await settled(page);
@@ -213,11 +219,7 @@ test('a new build of the page while the old one is open', { timeout: 120000 }, a
       null, { timeout: 30000 });
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
     const run = async () => {
-      await page.click('#sample');
-      await page.waitForFunction(() => document.getElementById('log-name').textContent.includes('TELFEE.TEL'));
-      await page.fill('#date', date);
-      await page.selectOption('#month', '3');
-      await page.click('#start');
+      await startSample(page);
       await settled(page);
       const shown = await page.textContent('#console');
       await page.click('#stop');
@@ -268,11 +270,7 @@ test('two tabs at once, and a reload while one runs', { timeout: 120000 }, async
       return page;
     };
     const sample = async (page) => {
-      await page.click('#sample');
-      await page.waitForFunction(() => document.getElementById('log-name').textContent.includes('TELFEE.TEL'));
-      await page.fill('#date', date);
-      await page.selectOption('#month', '3');
-      await page.click('#start');
+      await startSample(page);
       await settled(page);
     };
     const dots = (page) => page.evaluate(() => document.getElementById('screen').toDataURL());
@@ -332,11 +330,7 @@ test('the screen scales by whole display pixels', { timeout: 60000 }, async () =
 // of keys typed ahead are dropped, and the keyboard works on.
 test('three thousand keys at once', { timeout: 60000 }, async () => {
   const page = await newPage();
-  await page.click('#sample');
-  await page.waitForFunction(() => document.getElementById('log-name').textContent.includes('TELFEE.TEL'));
-  await page.fill('#date', date);
-  await page.selectOption('#month', '3');
-  await page.click('#start');
+  await startSample(page);
   await settled(page);
   const before = Number(await page.evaluate(() => document.getElementById('screen').dataset.frames));
   await page.evaluate(() => {
