@@ -5,16 +5,16 @@
 
 #include <cstdint>
 
-#include "app/colours.h"
-#include "app/stats.h"
-#include "bigtext/banner.h"
-#include "bigtext/enlarge.h"
-#include "bigtext/glyph.h"
-#include "bigtext/large_text.h"
+#include "program/app/colours.h"
+#include "program/app/stats.h"
+#include "program/bigtext/banner.h"
+#include "program/bigtext/enlarge.h"
+#include "program/bigtext/glyph.h"
+#include "program/bigtext/large_text.h"
 #include "pc98/font.h"
 #include "pc98/machine.h"
-#include "textui/gbios.h"
-#include "textui/window.h"
+#include "program/textui/gbios.h"
+#include "program/textui/window.h"
 
 namespace {
 

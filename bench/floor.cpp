@@ -28,7 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/decimal.h"
+#include "program/app/decimal.h"
 
 namespace {
 

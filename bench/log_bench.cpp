@@ -9,10 +9,10 @@
 #include <fstream>
 #include <string>
 
-#include "app/aggregation.h"
-#include "app/call_log.h"
-#include "app/decimal.h"
-#include "app/stats.h"
+#include "program/app/aggregation.h"
+#include "program/app/call_log.h"
+#include "program/app/decimal.h"
+#include "program/app/stats.h"
 #include "pc98/libc.h"
 #include "pc98/dos_path.h"
 #include "pc98/machine.h"

@@ -7,19 +7,19 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/colours.h"
-#include "app/stats.h"
-#include "bigtext/banner.h"
-#include "bigtext/large_text.h"
-#include "host/plane_text.h"
-#include "host/terminal_picture.h"
-#include "host/tty.h"
+#include "program/app/colours.h"
+#include "program/app/stats.h"
+#include "program/bigtext/banner.h"
+#include "program/bigtext/large_text.h"
+#include "host/tty/plane_text.h"
+#include "host/tty/terminal_picture.h"
+#include "host/tty/tty.h"
 #include "pc98/machine.h"
 #include "pc98/lio.h"
 #include "pc98/screen.h"
-#include "reports/graphs.h"
-#include "textui/gbios.h"
-#include "textui/window.h"
+#include "program/reports/graphs.h"
+#include "program/textui/gbios.h"
+#include "program/textui/window.h"
 
 namespace {
 

@@ -37,10 +37,21 @@ struct FrontEndSettings {
   std::FILE* err = stderr;
 };
 
+using FrontEndMaker = std::unique_ptr<HostFrontEnd> (*)(const FrontEndSettings& settings);
+
+// Headless lives in host/; each other front end is the library of its folder
+// (host/tty/, host/window/, host/web/), and defines its maker there.
 std::unique_ptr<HostFrontEnd> make_headless_front_end(const FrontEndSettings& settings);
-// Null while that front end is not built into this program.
 std::unique_ptr<HostFrontEnd> make_tty_front_end(const FrontEndSettings& settings);
 std::unique_ptr<HostFrontEnd> make_window_front_end(const FrontEndSettings& settings);
 std::unique_ptr<HostFrontEnd> make_web_front_end(const FrontEndSettings& settings);
+
+// The front ends a program is built with: a program's main fills in those it
+// links (host/front_ends_built.h); null is one it was built without.
+struct FrontEndMakers {
+  FrontEndMaker tty = nullptr;
+  FrontEndMaker window = nullptr;
+  FrontEndMaker web = nullptr;
+};
 
 }  // namespace host

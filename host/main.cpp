@@ -1,11 +1,13 @@
 // main: hand the process to the host with this edition's program entry.
-#include "app/call_log.h"
-#include "app/entry.h"
+#include "program/app/call_log.h"
+#include "program/app/entry.h"
+#include "host/front_ends_built.h"
 #include "host/run.h"
 #include "host/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   host::hold_standard_descriptors();
-  return host::host_main(argc, argv, host::HostIdentity{RUKOSA_PROGRAM_NAME, RUKOSA_VERSION, first_log_path},
+  return host::host_main(argc, argv, host::HostIdentity{RUKOSA_PROGRAM_NAME, RUKOSA_VERSION, first_log_path,
+                                                    host::kFrontEndsBuilt},
                          program_entry);
 }

@@ -104,12 +104,16 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
     return exit_status::kHostError;
   }
 
+  const FrontEndMakers& built = identity.front_ends;
+  auto make = [&](FrontEndMaker maker) {
+    return maker != nullptr ? maker(settings) : std::unique_ptr<HostFrontEnd>();
+  };
   std::unique_ptr<HostFrontEnd> front_end;
   switch (options.display) {
     case Display::kAutomatic:
       // In a browser the page is the display.
-      front_end = make_web_front_end(settings);
-      if (!front_end && ::isatty(0) && ::isatty(1)) front_end = make_tty_front_end(settings);
+      front_end = make(built.web);
+      if (!front_end && ::isatty(0) && ::isatty(1)) front_end = make(built.tty);
       if (!front_end) front_end = make_headless_front_end(settings);
       break;
     case Display::kHeadless:
@@ -117,8 +121,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
       break;
     case Display::kTty:
     case Display::kWindow:
-      front_end = options.display == Display::kTty ? make_tty_front_end(settings)
-                                                  : make_window_front_end(settings);
+      front_end = make(options.display == Display::kTty ? built.tty : built.window);
       if (!front_end) {
         say(std::string("the ") + (options.display == Display::kTty ? "tty" : "window") +
             " display is not built into this program");

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdio>
 
+#include "host/front_end.h"
+
 namespace host {
 
 struct HostIdentity {
@@ -11,6 +13,9 @@ struct HostIdentity {
   // The DOS path of the first place the program looks for its log, where
   // --log stands its file; null: the program takes no --log.
   const char* (*first_log_path)() = nullptr;
+  // The front ends built into this program (host/front_end.h); headless is
+  // always there.
+  FrontEndMakers front_ends{};
 };
 
 // The program: its command line in (argv[0] the program path), its exit

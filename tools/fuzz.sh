@@ -67,7 +67,7 @@ write_makefile() {
     echo "CXXFLAGS := ${flags[*]} ${san[*]} -fsanitize=fuzzer-no-link"
     echo "LIBS := ${libs[*]}"
     local objs=()
-    for f in "$build"/src/{app,reports,textui,bigtext}/*.cpp "$build"/src/editions/edition_p.cpp \
+    for f in "$build"/src/program/{app,reports,textui,bigtext}/*.cpp "$build"/src/program/editions/edition_p.cpp \
              "$build"/src/pc98/*.cpp "$native"/generated/pc98/*.cpp "$build"/src/tests/fuzz/fuzz_support.cpp; do
       local rel=${f#"$build"/}
       local obj=obj/${rel//\//_}.o
@@ -109,7 +109,7 @@ coverage() {
     echo "CXX := $cxx"
     echo "CXXFLAGS := -std=c++20 -O0 -g -I$build/src $(pkg-config --cflags libpng) -fprofile-instr-generate -fcoverage-mapping"
     local objs=()
-    for f in "$build"/src/{app,reports,textui,bigtext}/*.cpp "$build"/src/editions/edition_p.cpp \
+    for f in "$build"/src/program/{app,reports,textui,bigtext}/*.cpp "$build"/src/program/editions/edition_p.cpp \
              "$build"/src/pc98/*.cpp "$native"/generated/pc98/*.cpp "$build"/src/tests/fuzz/fuzz_support.cpp \
              "$build"/src/tests/fuzz/fuzz_main.cpp; do
       local rel=${f#"$build"/}
@@ -129,13 +129,13 @@ coverage() {
   } > "$mk"
   make -C "$cov" -j "$(nproc 2>/dev/null || echo 4)" --no-print-directory -s
   declare -A targets=(
-    [call_log]="app/aggregation.cpp app/call_log.h app/decimal.h pc98/libc.cpp"
-    [summary_import]="app/summary_file.cpp app/decimal.h"
-    [config_word]="app/summary_file.cpp"
+    [call_log]="program/app/aggregation.cpp program/app/call_log.h program/app/decimal.h pc98/libc.cpp"
+    [summary_import]="program/app/summary_file.cpp program/app/decimal.h"
+    [config_word]="program/app/summary_file.cpp"
     [console]="pc98/console.cpp"
-    [window_print]="textui/window.cpp textui/cells.cpp"
-    [large_text]="bigtext/large_text.cpp bigtext/enlarge.cpp bigtext/glyph.cpp"
-    [edit_line]="textui/line_entry.cpp textui/keyboard.cpp"
+    [window_print]="program/textui/window.cpp program/textui/cells.cpp"
+    [large_text]="program/bigtext/large_text.cpp program/bigtext/enlarge.cpp program/bigtext/glyph.cpp"
+    [edit_line]="program/textui/line_entry.cpp program/textui/keyboard.cpp"
   )
   for h in $(harnesses); do
     local corpus=$work/$h/corpus

@@ -124,8 +124,7 @@ endfunction()
 
 if(RUKOSA_SJIS_REWRITE)
   file(GLOB_RECURSE cp932_headers CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/app/*.h ${CMAKE_SOURCE_DIR}/reports/*.h ${CMAKE_SOURCE_DIR}/textui/*.h
-    ${CMAKE_SOURCE_DIR}/bigtext/*.h ${CMAKE_SOURCE_DIR}/editions/*.h ${CMAKE_SOURCE_DIR}/pc98/*.h
+    ${CMAKE_SOURCE_DIR}/program/*.h ${CMAKE_SOURCE_DIR}/pc98/*.h
     ${CMAKE_SOURCE_DIR}/host/*.h ${CMAKE_SOURCE_DIR}/tests/*.h)
   rukosa_cp932_copies(cp932_header_copies ${cp932_headers})
   add_custom_target(rukosa_cp932_headers DEPENDS ${cp932_header_copies})

@@ -10,17 +10,17 @@ set(RUKOSA_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
 # Both kinds of build grow their memory as a log needs it.
 set(RUKOSA_WEB_COMMON_LINK -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB)
 
-# The host library of the page's programs: the web front end in, no other.
-add_library(host_web STATIC ${HOST_SOURCES} ${CMAKE_SOURCE_DIR}/host/web.cpp)
-target_link_libraries(host_web PUBLIC pc98)
-target_compile_definitions(host_web PRIVATE RUKOSA_VERSION="${PROJECT_VERSION}" RUKOSA_WITH_WEB)
+# The web front end, the library of this folder; the page's programs have
+# it and no other.
+rukosa_front_end(web web_reads.cpp)
 
 # rukosa_web(NAME PROGRAM EXPORT_NAME): PROGRAM is program_p or program_s.
 function(rukosa_web name program export_name)
   # Headless under node: the host's own file system, a synchronous start
   # (node 20's fetch cannot load a file path), the exit status of main.
   add_executable(${name} ${CMAKE_SOURCE_DIR}/host/main.cpp)
-  target_link_libraries(${name} PRIVATE host ${program})
+  rukosa_program_front_ends(${name})
+  target_link_libraries(${name} PRIVATE ${program})
   target_compile_definitions(${name} PRIVATE RUKOSA_VERSION="${PROJECT_VERSION}"
     RUKOSA_PROGRAM_NAME="${name}")
   target_link_options(${name} PRIVATE ${RUKOSA_WEB_COMMON_LINK}
@@ -31,10 +31,12 @@ function(rukosa_web name program export_name)
   # The page's worker: the wait for a key, and for a block of the chosen
   # log from the page, returns to the browser's event loop (asyncify); the
   # chosen files are mounted in place (WORKERFS) and read through the page
-  # (host/web_reads.cpp); the page calls web_main and gets a promise of the
-  # status.
-  add_executable(${name}-web ${CMAKE_SOURCE_DIR}/host/web_main.cpp ${CMAKE_SOURCE_DIR}/host/web_reads.cpp)
-  target_link_libraries(${name}-web PRIVATE host_web ${program})
+  # (host/web/web_reads.cpp); the page calls web_main and gets a promise of
+  # the status.
+  add_executable(${name}-web ${CMAKE_SOURCE_DIR}/host/web/web_main.cpp
+    ${CMAKE_SOURCE_DIR}/host/web/web_reads.cpp)
+  rukosa_program_front_ends(${name}-web web)
+  target_link_libraries(${name}-web PRIVATE ${program})
   target_compile_definitions(${name}-web PRIVATE RUKOSA_VERSION="${PROJECT_VERSION}"
     RUKOSA_PROGRAM_NAME="${name}")
   target_link_options(${name}-web PRIVATE ${RUKOSA_WEB_COMMON_LINK}
@@ -50,8 +52,8 @@ rukosa_web(rukosa98 program_s Rukosa98)
 
 # The page's own files, copied beside the programs.
 file(GLOB RUKOSA_PAGE_FILES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/host/web/*.html ${CMAKE_SOURCE_DIR}/host/web/*.js
-  ${CMAKE_SOURCE_DIR}/host/web/*.css)
+  ${CMAKE_SOURCE_DIR}/host/web/page/*.html ${CMAKE_SOURCE_DIR}/host/web/page/*.js
+  ${CMAKE_SOURCE_DIR}/host/web/page/*.css)
 list(FILTER RUKOSA_PAGE_FILES EXCLUDE REGEX ".*/offline\\.js$")
 set(page_outputs)
 foreach(f ${RUKOSA_PAGE_FILES})
@@ -67,9 +69,9 @@ add_custom_command(OUTPUT ${RUKOSA_WEB_PAGE_DIR}/TELFEE.TEL
 # The service worker names the build and the digest of each file it keeps.
 add_custom_command(OUTPUT ${RUKOSA_WEB_PAGE_DIR}/offline.js
   COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${RUKOSA_WEB_PAGE_DIR}
-    -DTEMPLATE=${CMAKE_SOURCE_DIR}/host/web/offline.js -DOUTPUT=${RUKOSA_WEB_PAGE_DIR}/offline.js
+    -DTEMPLATE=${CMAKE_SOURCE_DIR}/host/web/page/offline.js -DOUTPUT=${RUKOSA_WEB_PAGE_DIR}/offline.js
     -P ${CMAKE_SOURCE_DIR}/host/web/offline_manifest.cmake
-  DEPENDS ${CMAKE_SOURCE_DIR}/host/web/offline.js ${CMAKE_SOURCE_DIR}/host/web/offline_manifest.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/host/web/page/offline.js ${CMAKE_SOURCE_DIR}/host/web/offline_manifest.cmake
     ${page_outputs} ${RUKOSA_WEB_PAGE_DIR}/TELFEE.TEL rukosa98p-web rukosa98-web)
 add_custom_target(page ALL DEPENDS ${page_outputs} ${RUKOSA_WEB_PAGE_DIR}/TELFEE.TEL
   ${RUKOSA_WEB_PAGE_DIR}/offline.js)

@@ -1,5 +1,5 @@
 // The monthly aggregation on small hand-made logs, edition P (20 yen a minute).
-#include "app/aggregation.h"
+#include "program/app/aggregation.h"
 
 #include <gtest/gtest.h>
 

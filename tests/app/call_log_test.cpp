@@ -1,6 +1,6 @@
 // Finding the call log: TELFEE, the current directory, the program's
 // directory; the composed paths and their 130-byte limit.
-#include "app/call_log.h"
+#include "program/app/call_log.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

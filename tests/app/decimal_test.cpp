@@ -1,5 +1,5 @@
 // Decimal conversion: blanks, sign, digits, the first other character, wrap.
-#include "app/decimal.h"
+#include "program/app/decimal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The program entry: the log first, then the date, the command line, the
 // colours and the month sequence; its ends and their exact messages.
-#include "app/entry.h"
+#include "program/app/entry.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/colours.h"
+#include "program/app/colours.h"
 #include "pc98/libc.h"
 #include "tests/app/log_fixture.h"
 #include "tests/support/scripted_front_end.h"

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "app/aggregation.h"
-#include "app/call_log.h"
-#include "app/stats.h"
+#include "program/app/aggregation.h"
+#include "program/app/call_log.h"
+#include "program/app/stats.h"
 #include "pc98/libc.h"
 #include "tests/app/log_fixture.h"
 #include "tests/support/scripted_front_end.h"

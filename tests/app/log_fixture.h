@@ -8,19 +8,19 @@
 #include <fstream>
 #include <string>
 
-#include "app/aggregation.h"
-#include "app/call_log.h"
-#include "app/main_menu.h"
-#include "app/program_reset.h"
-#include "app/random.h"
-#include "app/stats.h"
-#include "bigtext/large_text.h"
+#include "program/app/aggregation.h"
+#include "program/app/call_log.h"
+#include "program/app/main_menu.h"
+#include "program/app/program_reset.h"
+#include "program/app/random.h"
+#include "program/app/stats.h"
+#include "program/bigtext/large_text.h"
 #include "pc98/libc.h"
 #include "pc98/machine.h"
-#include "textui/gbios.h"
-#include "textui/keyboard.h"
-#include "textui/line_entry.h"
-#include "textui/window.h"
+#include "program/textui/gbios.h"
+#include "program/textui/keyboard.h"
+#include "program/textui/line_entry.h"
+#include "program/textui/window.h"
 
 namespace log_fixture {
 

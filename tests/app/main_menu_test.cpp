@@ -1,7 +1,7 @@
 // The main menu and its frame: the frame's geometry and view port in every
 // row mode, the key prompt, the ways the menu ends, the screen a report
 // screen hands back, and a run without memory for the graphics work area.
-#include "app/main_menu.h"
+#include "program/app/main_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "pc98/memory.h"
 #include "tests/app/screens_fixture.h"
 #include "tests/support/graphics_recorder.h"
-#include "textui/gbios.h"
+#include "program/textui/gbios.h"
 #include "tests/support/transcript.h"
 
 namespace {

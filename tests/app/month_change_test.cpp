@@ -1,18 +1,18 @@
 // The month change: the prompt box and its two-character entry, refused
 // entries asked again in a new box, the cleared day arrays, the new month's
 // sequence and the end with status 1, also for a month without data.
-#include "app/month_change.h"
+#include "program/app/month_change.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/aggregation.h"
-#include "app/main_menu.h"
+#include "program/app/aggregation.h"
+#include "program/app/main_menu.h"
 #include "pc98/libc.h"
 #include "tests/app/screens_fixture.h"
-#include "textui/gbios.h"
+#include "program/textui/gbios.h"
 #include "tests/support/transcript.h"
 
 namespace {

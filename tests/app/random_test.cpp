@@ -1,5 +1,5 @@
 // random_number: ranges, seeding from the clock, reseeding every 1,001 draws.
-#include "app/random.h"
+#include "program/app/random.h"
 
 #include <gtest/gtest.h>
 

@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/colours.h"
-#include "app/stats.h"
+#include "program/app/colours.h"
+#include "program/app/stats.h"
 #include "pc98/bios.h"
 #include "pc98/cpu.h"
 #include "pc98/lio.h"
 #include "tests/app/log_fixture.h"
 #include "tests/support/scripted_front_end.h"
-#include "textui/cells.h"
-#include "textui/window.h"
+#include "program/textui/cells.h"
+#include "program/textui/window.h"
 #include "tests/support/transcript.h"
 
 namespace screens_testing {

@@ -1,6 +1,6 @@
 // Writing the summary file: where the configuration points, its eleven
 // lines, and the cases in which nothing is written.
-#include "app/summary_file.h"
+#include "program/app/summary_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/stats.h"
-#include "editions/edition.h"
+#include "program/app/stats.h"
+#include "program/editions/edition.h"
 #include "pc98/dos_path.h"
 #include "pc98/machine.h"
 

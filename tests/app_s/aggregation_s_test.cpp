@@ -1,7 +1,7 @@
 // The monthly aggregation in edition S: 8 yen a minute.
 #include <gtest/gtest.h>
 
-#include "app/aggregation.h"
+#include "program/app/aggregation.h"
 #include "tests/app/log_fixture.h"
 
 using log_fixture::record;

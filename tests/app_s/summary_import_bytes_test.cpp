@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/stats.h"
-#include "app/summary_file.h"
+#include "program/app/stats.h"
+#include "program/app/summary_file.h"
 #include "pc98/machine.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 // Reading the summary file: a file for the selected month adds its ten
 // totals; any other file, or none, adds nothing.
-#include "app/summary_file.h"
+#include "program/app/summary_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/stats.h"
-#include "editions/edition.h"
+#include "program/app/stats.h"
+#include "program/editions/edition.h"
 #include "pc98/machine.h"
 
 namespace fs = std::filesystem;

@@ -1,12 +1,12 @@
 // The screen banner in edition P: its three texts where they belong, the
 // Shinonome glyphs enlarged dot for dot, the cursor behind the month label,
 // and the picture against golden PNGs for months 3 and 12.
-#include "bigtext/banner.h"
+#include "program/bigtext/banner.h"
 
 #include <gtest/gtest.h>
 
-#include "app/colours.h"
-#include "app/stats.h"
+#include "program/app/colours.h"
+#include "program/app/stats.h"
 #include "tests/bigtext/banner_checks.h"
 #include "tests/bigtext/bigtext_fixture.h"
 

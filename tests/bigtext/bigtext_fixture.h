@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "bigtext/large_text.h"
+#include "program/bigtext/large_text.h"
 #include "pc98/cpu.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
-#include "textui/gbios.h"
+#include "program/textui/gbios.h"
 
 namespace bigtext_testing {
 

@@ -1,6 +1,6 @@
 // Glyph enlargement: pattern sizes and lengths, the bit spreads of every
 // scale, the effects in their fixed order, and the hatches.
-#include "bigtext/enlarge.h"
+#include "program/bigtext/enlarge.h"
 
 #include <gtest/gtest.h>
 

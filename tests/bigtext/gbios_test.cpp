@@ -1,7 +1,7 @@
 // Graphics BIOS access: start and stop with the work area, the 17 ROM
 // vectors and interrupt C5h saved and restored through DOS, the probe of the
 // resident extension, and the parameter blocks of the thin callers.
-#include "textui/gbios.h"
+#include "program/textui/gbios.h"
 
 #include <gtest/gtest.h>
 

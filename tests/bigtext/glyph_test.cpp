@@ -1,6 +1,6 @@
 // Character-generator access: Shift-JIS pairs to JIS X 0208 codes, and glyph
 // reads into the glyph buffer of the work area.
-#include "bigtext/glyph.h"
+#include "program/bigtext/glyph.h"
 
 #include <gtest/gtest.h>
 

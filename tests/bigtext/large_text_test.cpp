@@ -1,12 +1,12 @@
 // Large text: positions of every pattern put, line breaks at the screen edge
 // and on a newline, scrolling at the bottom, the cursor kept between calls,
 // mirror and flip, failures; and real glyphs put on the plane.
-#include "bigtext/large_text.h"
+#include "program/bigtext/large_text.h"
 
 #include <gtest/gtest.h>
 
-#include "bigtext/enlarge.h"
-#include "bigtext/glyph.h"
+#include "program/bigtext/enlarge.h"
+#include "program/bigtext/glyph.h"
 #include "pc98/font.h"
 #include "pc98/lio.h"
 #include "tests/bigtext/bigtext_fixture.h"

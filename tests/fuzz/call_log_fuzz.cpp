@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/aggregation.h"
-#include "app/call_log.h"
-#include "app/stats.h"
+#include "program/app/aggregation.h"
+#include "program/app/call_log.h"
+#include "program/app/stats.h"
 #include "pc98/libc.h"
 #include "pc98/machine.h"
 #include "tests/fuzz/fuzz_support.h"

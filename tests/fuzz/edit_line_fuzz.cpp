@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "app/program_reset.h"
+#include "program/app/program_reset.h"
 #include "pc98/bios.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "textui/keyboard.h"
-#include "textui/line_entry.h"
-#include "textui/window.h"
+#include "program/textui/keyboard.h"
+#include "program/textui/line_entry.h"
+#include "program/textui/window.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "bigtext/enlarge.h"
-#include "bigtext/large_text.h"
+#include "program/bigtext/enlarge.h"
+#include "program/bigtext/large_text.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "textui/gbios.h"
+#include "program/textui/gbios.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Reader in(data, size);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/stats.h"
-#include "app/summary_file.h"
+#include "program/app/stats.h"
+#include "program/app/summary_file.h"
 #include "pc98/libc.h"
 #include "pc98/machine.h"
 #include "tests/fuzz/fuzz_support.h"

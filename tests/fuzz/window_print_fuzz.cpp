@@ -13,7 +13,7 @@
 #include "pc98/machine.h"
 #include "pc98/memory.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "textui/window.h"
+#include "program/textui/window.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/console_tail.h"
+#include "host/tty/console_tail.h"
 
 namespace {
 

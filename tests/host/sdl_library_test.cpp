@@ -1,6 +1,6 @@
 // Loading SDL2 at the window front end's start: the functions it resolves and
 // what a missing library says.
-#include "host/sdl_library.h"
+#include "host/window/sdl_library.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal_input.h"
+#include "host/tty/terminal_input.h"
 #include "pc98/bios.h"
 
 namespace {

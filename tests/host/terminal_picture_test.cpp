@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal_picture.h"
-#include "host/tty.h"
+#include "host/tty/terminal_picture.h"
+#include "host/tty/tty.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/tty.h"
+#include "host/tty/tty.h"
 #include "pc98/console.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"

@@ -1,6 +1,6 @@
 // Browser key events as PC-98 keys: the host key table by KeyboardEvent.code,
 // the keypad with and without Num Lock, CTRL and text.
-#include "host/web_keys.h"
+#include "host/web/web_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "host/exit_status.h"
-#include "host/window.h"
+#include "host/window/window.h"
 #include "pc98/bios.h"
 #include "pc98/console.h"
 #include "pc98/cpu.h"

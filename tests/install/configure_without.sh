@@ -45,9 +45,9 @@ run sdl-programs -DRUKOSA_TESTS=OFF
 [ "$(cat "$scratch/sdl-programs.status")" = 0 ] || fail "not configured without SDL2: $(cat "$scratch/sdl-programs.log")"
 says sdl-programs "the programs are built without the window front end" ||
   fail "no word of the window: $(cat "$scratch/sdl-programs.log")"
-grep -q "host/window.cpp" "$scratch/sdl-programs/compile_commands.json" &&
+grep -q "host/window/window.cpp" "$scratch/sdl-programs/compile_commands.json" &&
   fail "the window is built without SDL2"
-grep -q "host/terminal.cpp" "$scratch/sdl-programs/compile_commands.json" ||
+grep -q "host/tty/tty.cpp" "$scratch/sdl-programs/compile_commands.json" ||
   fail "the other front ends are not built"
 
 unset pc_libdir

@@ -1,12 +1,12 @@
 // The per-day lists of fees and charges, byte for byte.
-#include "reports/daily_lists.h"
+#include "program/reports/daily_lists.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "app/stats.h"
+#include "program/app/stats.h"
 #include "pc98/libc.h"
 #include "pc98/machine.h"
 #include "tests/support/transcript.h"

@@ -1,18 +1,18 @@
 // The daily graphs: the scale key, the labels, grid, day ticks and axes, the
 // vertices of each month's line and the order the two lines are drawn in.
-#include "reports/graphs.h"
+#include "program/reports/graphs.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/main_menu.h"
-#include "bigtext/large_text.h"
+#include "program/app/main_menu.h"
+#include "program/bigtext/large_text.h"
 #include "pc98/libc.h"
 #include "tests/app/screens_fixture.h"
 #include "tests/support/graphics_recorder.h"
-#include "textui/gbios.h"
+#include "program/textui/gbios.h"
 #include "tests/support/transcript.h"
 
 namespace {

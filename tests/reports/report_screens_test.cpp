@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "app/main_menu.h"
-#include "bigtext/banner.h"
+#include "program/app/main_menu.h"
+#include "program/bigtext/banner.h"
 #include "pc98/libc.h"
-#include "reports/daily_lists.h"
-#include "reports/summary_report.h"
+#include "program/reports/daily_lists.h"
+#include "program/reports/summary_report.h"
 #include "tests/app/screens_fixture.h"
-#include "textui/gbios.h"
+#include "program/textui/gbios.h"
 #include "tests/support/transcript.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The summary body, day averages and difference signs, byte for byte.
-#include "reports/summary_report.h"
+#include "program/reports/summary_report.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/stats.h"
+#include "program/app/stats.h"
 #include "pc98/libc.h"
 #include "pc98/machine.h"
 #include "tests/support/transcript.h"

@@ -1,12 +1,12 @@
 // The day count and the pace and early-login verdicts, as printed.
-#include "reports/verdicts.h"
+#include "program/reports/verdicts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "app/stats.h"
+#include "program/app/stats.h"
 #include "pc98/libc.h"
 #include "pc98/machine.h"
 #include "tests/support/transcript.h"

@@ -14,39 +14,58 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The program's folders, under program/.
 const char* const kProgramFolders[] = {"app", "reports", "textui", "bigtext", "editions"};
+// The front ends, each a folder of host/; host/ itself holds what they share.
+const char* const kFrontEnds[] = {"tty", "window", "web"};
 // The machine as the DOS program knows it: memory, interrupts, the C runtime.
 const char* const kMachineInterfaces[] = {"pc98/memory.h", "pc98/cpu.h", "pc98/libc.h"};
 // The program's entry, the one door from the host into the program, opened
-// only by the host's mains: host/main.cpp, and host/web_main.cpp for the browser.
-bool is_host_main(const std::string& file) {
-  return file.rfind("host/", 0) == 0 && file.size() >= 8 &&
-         file.compare(file.size() - 8, 8, "main.cpp") == 0;
-}
-const char* const kProgramEntries[] = {"app/entry.h", "app/call_log.h"};
+// only by the programs' mains: host/main.cpp, and host/web/web_main.cpp for
+// the browser.
+const char* const kHostMains[] = {"host/main.cpp", "host/web/web_main.cpp"};
+const char* const kProgramEntries[] = {"program/app/entry.h", "program/app/call_log.h"};
 
 struct Include {
   bool angle;        // <...> rather than "..."
   std::string name;  // as written
 };
 
-std::string folder_of(const std::string& path) {
-  const size_t slash = path.find('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+// The path's folders, from the top: "host/tty/tty.cpp" is {"host", "tty"}.
+std::vector<std::string> folders_of(const std::string& path) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  for (size_t slash; (slash = path.find('/', from)) != std::string::npos; from = slash + 1)
+    out.push_back(path.substr(from, slash - from));
+  return out;
+}
+
+std::string folder(const std::vector<std::string>& folders, size_t i) {
+  return i < folders.size() ? folders[i] : std::string();
 }
 
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-bool is_program_folder(const std::string& folder) {
+bool is_program_folder(const std::string& name) {
   for (const char* f : kProgramFolders)
-    if (folder == f) return true;
+    if (name == f) return true;
   return false;
 }
 
-// Libraries only the host may use: SDL2 and (n)curses.
-bool is_host_library(const std::string& name) {
-  return starts_with(name, "SDL") || starts_with(name, "curses") || starts_with(name, "ncurses") ||
-         name == "term.h" || starts_with(name, "emscripten");
+// The front end a host path belongs to, or "" for the host's shared part.
+std::string front_end_of(const std::vector<std::string>& folders) {
+  const std::string f = folder(folders, 1);
+  for (const char* e : kFrontEnds)
+    if (f == e) return f;
+  return std::string();
+}
+
+// The library only one front end may use, or "" for one no front end owns.
+std::string front_end_library(const std::string& name) {
+  if (starts_with(name, "SDL")) return "window";
+  if (starts_with(name, "curses") || starts_with(name, "ncurses") || name == "term.h") return "tty";
+  if (starts_with(name, "emscripten")) return "web";
+  return std::string();
 }
 
 // Libraries only the build-time generators in tools/ use: the machine's fonts
@@ -59,24 +78,27 @@ bool is_generator_library(const std::string& name) {
 // Why `file` (a path from the top of the tree) may not include `inc`, or
 // nothing when it may.
 std::optional<std::string> seam_crossed(const std::string& file, const Include& inc) {
-  const std::string layer = folder_of(file);
-  if (!inc.angle && folder_of(inc.name).empty()) return "a quoted include names its folder";
-  const std::string target = inc.angle ? std::string() : folder_of(inc.name);
+  const std::vector<std::string> from = folders_of(file);
+  const std::string layer = folder(from, 0);
+  if (!inc.angle && folders_of(inc.name).empty()) return "a quoted include names its folder";
+  const std::vector<std::string> to = inc.angle ? std::vector<std::string>() : folders_of(inc.name);
+  const std::string target = folder(to, 0);
   if (layer == "pc98") {
     if (!inc.angle && target != "pc98") return "the machine includes only pc98/ headers";
-    if (inc.angle && is_host_library(inc.name)) return "only the host shows the machine";
+    if (inc.angle && !front_end_library(inc.name).empty()) return "only the host shows the machine";
     if (inc.angle && is_generator_library(inc.name))
       return "the machine's glyphs and CP932 tables are made at build time (tools/)";
     return std::nullopt;
   }
-  if (is_program_folder(layer)) {
+  if (layer == "program") {
+    if (!is_program_folder(folder(from, 1))) return "program/ holds only the program's folders";
     if (inc.angle) {
       // The C++ standard library names its headers without ".h".
       if (inc.name.find('.') != std::string::npos)
         return "the program includes only the C++ standard library and pc98/ interfaces";
       return std::nullopt;
     }
-    if (is_program_folder(target)) return std::nullopt;
+    if (target == "program" && is_program_folder(folder(to, 1))) return std::nullopt;
     for (const char* i : kMachineInterfaces)
       if (inc.name == i) return std::nullopt;
     if (target == "pc98")
@@ -84,11 +106,23 @@ std::optional<std::string> seam_crossed(const std::string& file, const Include& 
     return "the program includes nothing of the host";
   }
   if (layer == "host") {
-    if (inc.angle) return std::nullopt;
-    if (target == "host" || target == "pc98") return std::nullopt;
-    if (is_host_main(file))
-      for (const char* e : kProgramEntries)
-        if (inc.name == e) return std::nullopt;
+    const std::string own = front_end_of(from);
+    if (inc.angle) {
+      const std::string owner = front_end_library(inc.name);
+      if (!owner.empty() && owner != own) return "only host/" + owner + "/ uses " + inc.name;
+      return std::nullopt;
+    }
+    if (target == "pc98") return std::nullopt;
+    if (target == "host") {
+      const std::string theirs = front_end_of(to);
+      if (theirs.empty() || theirs == own) return std::nullopt;
+      if (own.empty()) return "the host's shared part includes no front end (host/" + theirs + "/)";
+      return "a front end includes no sibling's folder (host/" + theirs + "/)";
+    }
+    for (const char* m : kHostMains)
+      if (file == m)
+        for (const char* e : kProgramEntries)
+          if (inc.name == e) return std::nullopt;
     return "the host reaches the program only through its entry, in a main";
   }
   return std::nullopt;  // tests, tools and benchmarks may reach across
@@ -126,9 +160,8 @@ TEST(Seams, TheRulesCatchEachKindOfCrossing) {
   };
   const Case cases[] = {
       {"pc98/console.cpp", {false, "pc98/text_cell.h"}, true},
-      {"pc98/console.cpp", {false, "textui/cells.h"}, false},
+      {"pc98/console.cpp", {false, "program/textui/cells.h"}, false},
       {"pc98/bios.cpp", {false, "host/exit_status.h"}, false},
-      {"pc98/screen.cpp", {true, "png.h"}, true},
       {"pc98/screen.cpp", {true, "SDL.h"}, false},
       {"pc98/screen.cpp", {true, "curses.h"}, false},
       {"pc98/font.cpp", {true, "ft2build.h"}, false},
@@ -136,24 +169,43 @@ TEST(Seams, TheRulesCatchEachKindOfCrossing) {
       {"pc98/charset.cpp", {true, "iconv.h"}, false},
       {"tools/cgrom/font_face.h", {true, "ft2build.h"}, true},
       {"tools/cp932/make_cp932_tables.cpp", {true, "iconv.h"}, true},
-      {"textui/cells.cpp", {false, "pc98/memory.h"}, true},
-      {"textui/cells.cpp", {false, "pc98/console.h"}, false},
-      {"app/entry.cpp", {false, "pc98/libc.h"}, true},
-      {"app/entry.cpp", {false, "editions/edition.h"}, true},
-      {"app/entry.cpp", {false, "host/run.h"}, false},
-      {"app/entry.cpp", {true, "vector"}, true},
-      {"app/entry.cpp", {true, "unistd.h"}, false},
-      {"reports/summary.cpp", {true, "png.h"}, false},
-      {"app/entry.cpp", {false, "entry.h"}, false},
-      {"host/tty.cpp", {false, "pc98/screen_text.h"}, true},
-      {"host/tty.cpp", {true, "curses.h"}, true},
-      {"host/tty.cpp", {false, "textui/cells.h"}, false},
-      {"host/tty.cpp", {false, "app/entry.h"}, false},
-      {"host/main.cpp", {false, "app/entry.h"}, true},
-      {"host/main.cpp", {false, "reports/summary.h"}, false},
-      {"host/web_main.cpp", {false, "app/entry.h"}, true},
-      {"host/run.cpp", {false, "app/call_log.h"}, false},
-      {"tests/host/run_test.cpp", {false, "app/entry.h"}, true},
+      {"program/textui/cells.cpp", {false, "pc98/memory.h"}, true},
+      {"program/textui/cells.cpp", {false, "pc98/console.h"}, false},
+      {"program/app/entry.cpp", {false, "pc98/libc.h"}, true},
+      {"program/app/entry.cpp", {false, "program/editions/edition.h"}, true},
+      {"program/app/entry.cpp", {false, "host/run.h"}, false},
+      {"program/app/entry.cpp", {false, "host/tty/tty.h"}, false},
+      {"program/app/entry.cpp", {true, "vector"}, true},
+      {"program/app/entry.cpp", {true, "unistd.h"}, false},
+      {"program/reports/summary.cpp", {true, "png.h"}, false},
+      {"program/app/entry.cpp", {false, "entry.h"}, false},
+      {"program/stray.cpp", {true, "vector"}, false},
+      {"host/tty/tty.cpp", {false, "pc98/screen_text.h"}, true},
+      {"host/tty/tty.cpp", {true, "curses.h"}, true},
+      {"host/tty/tty.cpp", {false, "host/key_map.h"}, true},
+      {"host/tty/tty.cpp", {false, "host/tty/terminal_input.h"}, true},
+      {"host/tty/tty.cpp", {false, "host/window/window.h"}, false},
+      {"host/tty/tty.cpp", {false, "host/web/web_keys.h"}, false},
+      {"host/tty/tty.cpp", {true, "SDL.h"}, false},
+      {"host/tty/tty.cpp", {false, "program/textui/cells.h"}, false},
+      {"host/tty/tty.cpp", {false, "program/app/entry.h"}, false},
+      {"host/window/window.cpp", {true, "SDL.h"}, true},
+      {"host/window/window.cpp", {false, "host/tty/plane_text.h"}, false},
+      {"host/window/window.cpp", {true, "emscripten.h"}, false},
+      {"host/web/web.cpp", {true, "emscripten.h"}, true},
+      {"host/web/web.cpp", {false, "host/tty/terminal_input.h"}, false},
+      {"host/web/web.cpp", {true, "ncurses.h"}, false},
+      {"host/run.cpp", {false, "host/tty/tty.h"}, false},
+      {"host/run.cpp", {false, "host/window/window.h"}, false},
+      {"host/run.cpp", {false, "host/web/web.h"}, false},
+      {"host/run.cpp", {true, "curses.h"}, false},
+      {"host/run.cpp", {false, "host/options.h"}, true},
+      {"host/main.cpp", {false, "program/app/entry.h"}, true},
+      {"host/main.cpp", {false, "program/reports/summary.h"}, false},
+      {"host/web/web_main.cpp", {false, "program/app/entry.h"}, true},
+      {"host/web/web.cpp", {false, "program/app/entry.h"}, false},
+      {"host/run.cpp", {false, "program/app/call_log.h"}, false},
+      {"tests/host/run_test.cpp", {false, "program/app/entry.h"}, true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(!seam_crossed(c.file, c.inc).has_value(), c.allowed) << c.file << " " << c.inc.name;
@@ -162,7 +214,7 @@ TEST(Seams, TheRulesCatchEachKindOfCrossing) {
 TEST(Seams, NoFileOfTheTreeIncludesAcrossASeam) {
   const fs::path top = fs::path(TEST_SOURCE_DIR).parent_path().parent_path();
   int files = 0;
-  for (const char* layer : {"app", "reports", "textui", "bigtext", "editions", "pc98", "host"}) {
+  for (const char* layer : {"program", "pc98", "host"}) {
     const fs::path dir = top / layer;
     ASSERT_TRUE(fs::is_directory(dir)) << dir;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {

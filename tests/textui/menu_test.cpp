@@ -9,7 +9,7 @@
 #include "pc98/libc.h"
 #include "pc98/memory.h"
 #include "pc98/screen_text.h"
-#include "textui/menu.h"
+#include "program/textui/menu.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "pc98/bios.h"
 #include "pc98/machine.h"
 #include "tests/support/scripted_front_end.h"
-#include "textui/cells.h"
-#include "textui/keyboard.h"
-#include "app/program_reset.h"
-#include "textui/line_entry.h"
-#include "textui/window.h"
+#include "program/textui/cells.h"
+#include "program/textui/keyboard.h"
+#include "program/app/program_reset.h"
+#include "program/textui/line_entry.h"
+#include "program/textui/window.h"
 #include "tests/support/transcript.h"
 
 class TextUiTest : public ::testing::Test {

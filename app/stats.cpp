@@ -1,4 +1,0 @@
-// The one statistics record of the program.
-#include "app/stats.h"
-
-MonthlyStats stats{};

@@ -1,0 +1,121 @@
+// Sixel and kitty-graphics encoders for the eight-colour screen.
+#include "host/tty/terminal_picture.h"
+
+#include <array>
+#include <cstdio>
+
+namespace host {
+namespace {
+
+// The PC-98 colour number of a dot: bit 0 blue, bit 1 red, bit 2 green.
+int colour_of(const uint8_t* p) {
+  return (p[2] != 0 ? 1 : 0) | (p[0] != 0 ? 2 : 0) | (p[1] != 0 ? 4 : 0);
+}
+
+void append_run(std::string& out, char sixel, int count) {
+  if (count <= 0) return;
+  if (count > 3) {
+    out += '!';
+    out += std::to_string(count);
+    out += sixel;
+  } else {
+    out.append(static_cast<size_t>(count), sixel);
+  }
+}
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string base64(const uint8_t* data, size_t n) {
+  std::string out;
+  out.reserve((n + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 2 < n; i += 3) {
+    const uint32_t v = (uint32_t{data[i]} << 16) | (uint32_t{data[i + 1]} << 8) | data[i + 2];
+    out += kBase64[(v >> 18) & 63];
+    out += kBase64[(v >> 12) & 63];
+    out += kBase64[(v >> 6) & 63];
+    out += kBase64[v & 63];
+  }
+  if (i < n) {
+    const uint32_t v = (uint32_t{data[i]} << 16) | (i + 1 < n ? uint32_t{data[i + 1]} << 8 : 0);
+    out += kBase64[(v >> 18) & 63];
+    out += kBase64[(v >> 12) & 63];
+    out += i + 1 < n ? kBase64[(v >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string encode_sixel(const std::vector<uint8_t>& rgb, int width, int height) {
+  std::string out;
+  out.reserve(64 * 1024);
+  // P2 = 1: dots no colour sets keep what lies behind (every dot here has
+  // one); aspect ratio 1:1 from the raster attributes.
+  out += "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
+  for (int c = 0; c < 8; ++c) {
+    const int r = (c & 2) != 0 ? 100 : 0, g = (c & 4) != 0 ? 100 : 0, b = (c & 1) != 0 ? 100 : 0;
+    out += "#" + std::to_string(c) + ";2;" + std::to_string(r) + ";" + std::to_string(g) + ";" +
+           std::to_string(b);
+  }
+  std::vector<uint8_t> bits(static_cast<size_t>(width) * 8);
+  for (int band = 0; band < height; band += 6) {
+    // bits[c * width + x]: the sixel of colour c at column x in this band.
+    std::fill(bits.begin(), bits.end(), 0);
+    std::array<bool, 8> used{};
+    for (int dy = 0; dy < 6 && band + dy < height; ++dy) {
+      const uint8_t* row = &rgb[static_cast<size_t>(band + dy) * width * 3];
+      for (int x = 0; x < width; ++x) {
+        const int c = colour_of(row + x * 3);
+        bits[static_cast<size_t>(c) * width + x] |= static_cast<uint8_t>(1 << dy);
+        used[c] = true;
+      }
+    }
+    bool first = true;
+    for (int c = 0; c < 8; ++c) {
+      if (!used[c]) continue;
+      if (!first) out += '$';  // back to the band's start for the next colour
+      first = false;
+      out += '#';
+      out += static_cast<char>('0' + c);
+      const uint8_t* line = &bits[static_cast<size_t>(c) * width];
+      // Trailing empty sixels are left out.
+      int end = width;
+      while (end > 0 && line[end - 1] == 0) --end;
+      int x = 0;
+      while (x < end) {
+        int run = 1;
+        while (x + run < end && line[x + run] == line[x]) ++run;
+        append_run(out, static_cast<char>(0x3F + line[x]), run);
+        x += run;
+      }
+    }
+    if (band + 6 < height) out += '-';
+  }
+  out += "\x1b\\";
+  return out;
+}
+
+std::string encode_kitty(const std::vector<uint8_t>& rgb, int width, int height, int id) {
+  const std::string data = base64(rgb.data(), static_cast<size_t>(width) * height * 3);
+  std::string out = "\x1b_Ga=d,d=i,i=" + std::to_string(id) + ",q=2\x1b\\";
+  constexpr size_t kChunk = 4096;
+  for (size_t at = 0; at < data.size() || at == 0; at += kChunk) {
+    const bool more = at + kChunk < data.size();
+    out += "\x1b_G";
+    if (at == 0) {
+      out += "a=T,f=24,s=" + std::to_string(width) + ",v=" + std::to_string(height) +
+             ",i=" + std::to_string(id) + ",C=1,q=2,";
+    }
+    out += more ? "m=1;" : "m=0;";
+    out.append(data, at, kChunk);
+    out += "\x1b\\";
+    if (data.empty()) break;
+  }
+  return out;
+}
+
+std::string kitty_query() { return "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"; }
+
+}  // namespace host

@@ -1,0 +1,830 @@
+// The terminal front end: text VRAM drawn with ncursesw cell for cell, the
+// graphics plane as coloured braille, keys mapped to PC-98 keys, the terminal
+// given back as found.
+#include "host/tty/tty.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "host/tty/ambiguous_width.h"
+#include "host/blink.h"
+#include "host/console_echo.h"
+#include "host/exit_status.h"
+#include "host/key_map.h"
+#include "host/tty/plane_text.h"
+#include "host/terminal.h"
+#include "host/tty/terminal_description.h"
+#include "host/tty/terminal_input.h"
+#include "host/tty/terminal_picture.h"
+#include "pc98/bios.h"
+#include "pc98/charset.h"
+#include "pc98/lio.h"
+#include "pc98/screen.h"
+#include "pc98/screen_text.h"
+#include "pc98/text_cell.h"
+
+namespace host {
+namespace {
+
+// How long a lone Escape waits for the rest of a key's sequence, and how
+// long a sequence started waits for its rest (a slow line may split it; a
+// sequence cut short would type its rest as text).
+constexpr int kEscapeDelayMs = 25;
+constexpr int kSequenceRestMs = 400;
+// A bracketed paste whose end has not come after this long of silence is
+// taken as ended (its end was lost), so that keys are keys again.
+constexpr int kPasteSilenceMs = 1000;
+// How long the start waits for the terminal's answers before it draws
+// (they are still taken when they come later).
+constexpr int kProbeWaitMs = 150;
+// Until how long after the questions the end waits for answers still
+// missing.
+constexpr int kLastAnswersWaitMs = 1000;
+
+bool is_blank_text(const std::u32string& t) { return t.empty() || t == U" "; }
+
+// Braille dot bit of the block at (bx, by), bx 0-1 across, by 0-3 down.
+constexpr uint8_t braille_bit(int bx, int by) {
+  if (by < 3) return static_cast<uint8_t>(bx == 0 ? 1 << by : 1 << (by + 3));
+  return bx == 0 ? 0x40 : 0x80;
+}
+
+void read_graphics_plane(std::vector<uint8_t>& dots) {
+  dots.resize(static_cast<size_t>(pc98::kGraphicsWidth) * pc98::kGraphicsHeight);
+  for (int y = 0; y < pc98::kGraphicsHeight; ++y)
+    for (int x = 0; x < pc98::kGraphicsWidth; ++x)
+      dots[static_cast<size_t>(y) * pc98::kGraphicsWidth + x] = pc98::graphics_dot(x, y);
+}
+
+}  // namespace
+
+BrailleCell braille_for_cell(const std::vector<uint8_t>& dots, int row, int column,
+                             int cell_height) {
+  const int x0 = column * 8;
+  const int y0 = row * cell_height;
+  auto dot = [&](int x, int y) {
+    return static_cast<uint8_t>(dots[static_cast<size_t>(y) * pc98::kGraphicsWidth + x] & 7);
+  };
+  std::array<int, 8> count{};
+  for (int y = y0; y < y0 + cell_height; ++y)
+    for (int x = x0; x < x0 + 8; ++x) ++count[dot(x, y)];
+  uint8_t bg = 0;
+  for (uint8_t c = 1; c < 8; ++c)
+    if (count[c] > count[bg]) bg = c;
+  // Black behind a quarter of the cell or more stays the background: a
+  // stroke that covers most of a cell shows as its dots on black, not as a
+  // block of its colour with black dots (an inverted cell).
+  if (count[0] * 4 >= 8 * cell_height) bg = 0;
+
+  std::array<int, 8> other{};
+  uint8_t bits = 0;
+  for (int by = 0; by < 4; ++by) {
+    const int ya = y0 + by * cell_height / 4;
+    const int yb = y0 + (by + 1) * cell_height / 4;
+    for (int bx = 0; bx < 2; ++bx) {
+      bool set = false;
+      for (int y = ya; y < yb; ++y) {
+        for (int x = x0 + bx * 4; x < x0 + bx * 4 + 4; ++x) {
+          const uint8_t c = dot(x, y);
+          if (c != bg) {
+            set = true;
+            ++other[c];
+          }
+        }
+      }
+      if (set) bits |= braille_bit(bx, by);
+    }
+  }
+  BrailleCell cell;
+  cell.bg = bg;
+  if (bits == 0) return cell;
+  uint8_t fg = bg == 0 ? 7 : 0;
+  int best = -1;
+  for (uint8_t c = 0; c < 8; ++c) {
+    if (c != bg && other[c] > best) {
+      best = other[c];
+      fg = c;
+    }
+  }
+  cell.ch = static_cast<char32_t>(0x2800 + bits);
+  cell.fg = fg;
+  return cell;
+}
+
+std::vector<TtyCell> compose_tty_screen(bool blink_on, bool graphics, bool ambiguous_wide) {
+  const int rows = pc98::screen_rows();
+  const int cell_height = pc98::kGraphicsHeight / rows;
+  std::vector<uint8_t> dots;
+  std::vector<PlaneChar> plane_text;
+  if (graphics) {
+    read_graphics_plane(dots);
+    plane_text = take_plane_text(dots, cell_height);  // the rest stays braille
+  }
+
+  std::vector<TtyCell> cells(static_cast<size_t>(rows) * pc98::kTextColumns);
+  for (int r = 0; r < rows; ++r) {
+    bool covered = false;  // this column is the right half of the character before
+    for (int c = 0; c < pc98::kTextColumns; ++c) {
+      if (covered) {
+        covered = false;
+        continue;
+      }
+      TtyCell& cell = cells[static_cast<size_t>(r) * pc98::kTextColumns + c];
+      namespace attr = pc98::attr;
+      const uint8_t a = pc98::text_attr_at(r, c);
+      const uint8_t colour = attr::colour(a);
+      const bool visible = (a & attr::kVisible) != 0;
+      const bool blink = (a & attr::kBlink) != 0;
+      const bool reverse = (a & attr::kReverse) != 0;
+      const bool underline = (a & attr::kUnderline) != 0;
+      const bool vertical_line = (a & attr::kVerticalLine) != 0;
+      const bool glyph_shown = visible && (!blink || blink_on);
+
+      const pc98::CellChar ct = pc98::cell_char(r, c);
+      std::u32string text = U" ";
+      int columns = 1;
+      bool wide = false;
+      if (ct.columns == 2) {
+        // A narrow character of two cells: the blank that fills its second
+        // column is drawn on its own here.
+        wide = pc98::unicode_is_wide(ct.ch);
+        if (c + 1 < pc98::kTextColumns) {
+          columns = 2;
+          if (glyph_shown) text = std::u32string(1, ct.ch);
+          // A terminal that draws ambiguous-width characters wide gets a
+          // stand-in that fills both cells.
+          if (glyph_shown && ambiguous_wide && is_ambiguous_width(ct.ch)) {
+            const std::u32string s = two_column_stand_in(ct.ch);
+            text = s.substr(0, 1);
+            wide = s.size() == 1;
+          }
+        } else if (!wide && glyph_shown) {
+          text = std::u32string(1, ct.ch);  // a narrow character still fits the last column
+        }
+      } else if (ct.columns == 1 && glyph_shown) {
+        // One cell: where the terminal would draw it two columns wide, a
+        // stand-in of one column keeps the cells behind it in place.
+        text = std::u32string(1, ambiguous_wide ? one_column_stand_in(ct.ch) : ct.ch);
+      }
+
+      BrailleCell behind;
+      if (graphics) behind = braille_for_cell(dots, r, c, cell_height);
+
+      cell.underline = underline;
+      cell.inverse = reverse;
+      if (reverse) {
+        cell.fg = behind.bg;
+        cell.bg = colour;
+        if (cell.fg == cell.bg) cell.fg = colour == 0 ? 7 : 0;
+      } else {
+        cell.fg = colour;
+        cell.bg = behind.bg;
+      }
+      const bool blank = is_blank_text(text);
+      if (blank && vertical_line) {
+        text = std::u32string(1, ambiguous_wide ? one_column_stand_in(U'\u2502') : U'\u2502');
+      } else if (blank && !reverse && columns == 1 && behind.ch != U' ') {
+        text = std::u32string(1, behind.ch);
+        cell.fg = behind.fg;
+        cell.bg = behind.bg;
+      }
+      cell.text = text;
+
+      if (columns == 2) {
+        TtyCell& right = cells[static_cast<size_t>(r) * pc98::kTextColumns + c + 1];
+        right = cell;
+        if (wide && !is_blank_text(text)) {
+          right.text.clear();  // the wide character covers this column
+        } else {
+          right.text = U" ";
+        }
+        if (is_blank_text(text)) cell.text = U" ";
+        covered = true;
+      }
+    }
+  }
+  // Characters on the graphics plane show in their cells where the text
+  // screen shows nothing there but the plane.
+  auto free_cell = [&](int r, int c) {
+    if (r < 0 || r >= rows || c < 0 || c >= pc98::kTextColumns) return false;
+    const TtyCell& cell = cells[static_cast<size_t>(r) * pc98::kTextColumns + c];
+    const bool plane_only = cell.text == U" " || (cell.text.size() == 1 && cell.text[0] >= 0x2800 &&
+                                                  cell.text[0] <= 0x28FF);
+    return plane_only && !cell.inverse && !cell.underline;
+  };
+  for (const PlaneChar& p : plane_text) {
+    if (!free_cell(p.row, p.column) || (p.columns == 2 && !free_cell(p.row, p.column + 1))) continue;
+    // Where the terminal draws the character one column wide, the second
+    // column keeps what it shows.
+    const bool wide = p.columns == 2 && pc98::unicode_is_wide(p.ch);
+    if (p.columns == 1 && pc98::unicode_is_wide(p.ch)) continue;
+    if (ambiguous_wide && is_ambiguous_width(p.ch)) continue;
+    TtyCell& cell = cells[static_cast<size_t>(p.row) * pc98::kTextColumns + p.column];
+    cell.text = std::u32string(1, p.ch);
+    cell.fg = p.colour == cell.bg ? (cell.bg == 0 ? 7 : 0) : p.colour;
+    if (wide) {
+      TtyCell& right = cells[static_cast<size_t>(p.row) * pc98::kTextColumns + p.column + 1];
+      right.text.clear();
+      right.bg = cell.bg;
+    }
+  }
+  return cells;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+short curses_colour(uint8_t pc98_colour, bool bright) {
+  static constexpr short kBase[8] = {COLOR_BLACK, COLOR_BLUE,  COLOR_RED,    COLOR_MAGENTA,
+                                     COLOR_GREEN, COLOR_CYAN, COLOR_YELLOW, COLOR_WHITE};
+  const short c = kBase[pc98_colour & 7];
+  return static_cast<short>(bright && c != COLOR_BLACK ? c + 8 : c);
+}
+
+// One terminfo string capability, its padding marks removed (a signal
+// handler writes these bytes as they are).
+std::string capability(const char* name) {
+  const char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  std::string out;
+  for (const char* p = s; *p != 0; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+bool locale_is_utf8() {
+  const char* cs = nl_langinfo(CODESET);
+  return cs != nullptr && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+}
+
+// The keys the terminal's description names, for the decoder to try before
+// the general forms (a terminal with sequences of its own).
+std::map<std::string, NamedSequence> described_keys() {
+  struct Cap {
+    const char* name;
+    NamedKey key;
+    bool shift;
+    bool ctrl;
+  };
+  static constexpr Cap kCaps[] = {
+      {"kcuu1", NamedKey::kUp, false, false},     {"kcud1", NamedKey::kDown, false, false},
+      {"kcub1", NamedKey::kLeft, false, false},   {"kcuf1", NamedKey::kRight, false, false},
+      {"khome", NamedKey::kHome, false, false},   {"kend", NamedKey::kEnd, false, false},
+      {"kich1", NamedKey::kInsert, false, false}, {"kdch1", NamedKey::kDel, false, false},
+      {"kpp", NamedKey::kPageUp, false, false},  {"knp", NamedKey::kPageDown, false, false},
+      {"kcbt", NamedKey::kTab, true, false},      {"kent", NamedKey::kEnter, false, false},
+      {"kf1", NamedKey::kF1, false, false},       {"kf2", NamedKey::kF2, false, false},
+      {"kf3", NamedKey::kF3, false, false},       {"kf4", NamedKey::kF4, false, false},
+      {"kf5", NamedKey::kF5, false, false},       {"kf6", NamedKey::kF6, false, false},
+      {"kf7", NamedKey::kF7, false, false},       {"kf8", NamedKey::kF8, false, false},
+      {"kf9", NamedKey::kF9, false, false},       {"kf10", NamedKey::kF10, false, false},
+      {"kf11", NamedKey::kF11, false, false},     {"kf12", NamedKey::kF12, false, false},
+      {"kUP", NamedKey::kUp, true, false},        {"kDN", NamedKey::kDown, true, false},
+      {"kLFT", NamedKey::kLeft, true, false},     {"kRIT", NamedKey::kRight, true, false},
+      {"kUP5", NamedKey::kUp, false, true},       {"kDN5", NamedKey::kDown, false, true},
+      {"kLFT5", NamedKey::kLeft, false, true},    {"kRIT5", NamedKey::kRight, false, true},
+  };
+  std::map<std::string, NamedSequence> keys;
+  for (const Cap& c : kCaps) {
+    const std::string s = capability(c.name);
+    if (s.size() >= 2 && s[0] == '\x1b') keys.emplace(s, NamedSequence{c.key, c.shift, c.ctrl});
+  }
+  return keys;
+}
+
+// The bytes that move the cursor to (row, column), from the terminal's cup.
+std::string tparm_cursor(int row, int column) {
+  const std::string cup = capability("cup");
+  if (cup.empty()) return {};
+  const char* moved = tiparm(cup.c_str(), row, column);
+  return moved != nullptr ? std::string(moved) : std::string();
+}
+
+std::string term_name() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != 0 ? term : "(unset)";
+}
+
+}  // namespace
+
+TtyFrontEnd::TtyFrontEnd(TtyOptions options, KeyScript script)
+    : options_(options), script_(std::move(script)) {}
+
+TtyFrontEnd::~TtyFrontEnd() { stop(); }
+
+bool TtyFrontEnd::start(std::string& error) {
+  if (started_) return true;
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    error = "--display=tty needs a terminal on standard input and output";
+    return false;
+  }
+  // Wide characters need a UTF-8 character type; the rest of the locale
+  // (numbers, messages) stays the program's.
+  std::setlocale(LC_CTYPE, "");
+  if (!locale_is_utf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
+  if (!locale_is_utf8()) {
+    error = "--display=tty needs a UTF-8 locale (C.UTF-8 is not available)";
+    return false;
+  }
+  // The handlers for the end signals, Ctrl+Z and resizing come first, so
+  // that ncurses leaves those signals to them.
+  terminal::remember();
+  const std::optional<std::string> description = terminal_description();
+  SCREEN* screen = !description ? nullptr
+                                : newterm(description->empty() ? nullptr : description->c_str(),
+                                          stdout, stdin);
+  if (screen == nullptr) {
+    error = "--display=tty cannot use this terminal (TERM=" + term_name() + " is unknown)";
+    terminal::restore();
+    return false;
+  }
+  set_term(screen);
+  if (capability("cup").empty()) {
+    // A terminal that cannot place the cursor would show one line at most.
+    endwin();
+    delscreen(screen);
+    terminal::restore();
+    error = "the terminal cannot place the cursor (TERM=" + term_name() + ")";
+    return false;
+  }
+  started_ = true;
+  set_leave_sequence();
+  cbreak();  // Ctrl+C, Ctrl+Z and Ctrl+\ stay signals
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  // Keys are read from the terminal here, not by ncurses: a key waiting
+  // must not cut a screen update short.
+  typeahead(-1);
+  // Ctrl+S and Ctrl+Q are keys of the line editor, not flow control.
+  struct termios modes {};
+  if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    def_prog_mode();
+  }
+  decoder_ = TerminalKeyDecoder(described_keys());
+  colours_ = has_colors();
+  if (colours_) {
+    start_color();
+    bright_ = COLORS >= 16;
+    pairs_offset_ = COLOR_PAIRS > 64;
+    if (!pairs_offset_) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    for (int fg = 0; fg < 8; ++fg) {
+      for (int bg = 0; bg < 8; ++bg) {
+        const int pair = fg * 8 + bg + (pairs_offset_ ? 1 : 0);
+        if (pair == 0 || pair >= COLOR_PAIRS) continue;
+        init_pair(static_cast<short>(pair), curses_colour(static_cast<uint8_t>(fg), bright_),
+                  curses_colour(static_cast<uint8_t>(bg), bright_));
+      }
+    }
+  }
+  take_terminal_size();
+  probe_terminal();
+  enter_paste_mode();
+  return true;
+}
+
+// A paste comes marked (bracketed paste), so that it is typed as text and
+// never as Escape or other keys. Terminals that do not know the mode ignore
+// it, as any unknown private mode.
+void TtyFrontEnd::enter_paste_mode() {
+  std::string on = capability("BE");
+  if (on.empty()) on = "\x1b[?2004h";
+  std::fwrite(on.data(), 1, on.size(), stdout);
+  std::fflush(stdout);
+}
+
+PicturePlace place_picture(int lines, int cols, int cell_width, int cell_height) {
+  PicturePlace place;
+  if (cell_width <= 0 || cell_height <= 0) {
+    // Dots per cell not known: the top left corner, if the terminal is at
+    // least the text screen's size.
+    place.fits = lines > pc98::kTextVramRows && cols >= pc98::kTextColumns;
+    return place;
+  }
+  const int need_cols = (pc98::kScreenWidth + cell_width - 1) / cell_width;
+  const int need_lines = (pc98::kScreenHeight + cell_height - 1) / cell_height;
+  // One line more than the picture: a terminal that scrolls after a sixel
+  // image at the bottom never scrolls it away.
+  place.fits = cols >= need_cols && lines > need_lines;
+  if (!place.fits) return place;
+  place.row = (lines - need_lines - 1) / 2;
+  place.column = (cols - need_cols) / 2;
+  return place;
+}
+
+void TtyFrontEnd::probe_terminal() {
+  const bool ask_graphics = options_.picture == TerminalGraphics::kAutomatic;
+  const bool ask_width = options_.ambiguous == AmbiguousWidth::kDetect;
+  picture_ = options_.picture == TerminalGraphics::kAutomatic ? TerminalGraphics::kBraille
+                                                             : options_.picture;
+  ambiguous_wide_ = options_.ambiguous == AmbiguousWidth::kWide;
+  if (!ask_graphics && !ask_width) return;
+  // On the alternate screen, cleared: one ambiguous-width character at the
+  // start of line 2 and the cursor position after it (a report at line 1
+  // could be mistaken for a key), the kitty graphics query, and the device
+  // attributes, which every terminal answers last.
+  refresh();
+  std::string ask = "\x1b[2;1H";
+  if (ask_width) ask += "\xe2\x94\x80\x1b[6n";  // U+2500, ambiguous in East Asia
+  if (ask_graphics) ask += kitty_query();
+  ask += "\x1b[c";
+  std::fwrite(ask.data(), 1, ask.size(), stdout);
+  std::fflush(stdout);
+  probe_open_ = true;
+  probe_sent_ms_ = steady_ms();
+  // A terminal near by answers at once; one far away (or one that answers
+  // nothing) is not waited for long: its answers are taken when they come,
+  // and the screen is drawn again for them. Keys typed meanwhile are kept.
+  read_answers(steady_ms() + kProbeWaitMs, true);
+  erase();
+  clearok(curscr, TRUE);
+}
+
+// A run that ends before the terminal has answered (a short run on a
+// far terminal): the answers are waited for, until a second after they
+// were asked for, and read here, so that they never reach the shell as
+// text after the end. A terminal that answers nothing costs a longer run
+// nothing.
+void TtyFrontEnd::take_last_answers() {
+  read_answers(probe_sent_ms_ + kLastAnswersWaitMs, false);
+  probe_open_ = false;
+}
+
+// Reads what the terminal sends until its answers are all in or give_up
+// (steady_ms) comes; keys typed meanwhile go into the keyboard buffer if
+// keep_keys.
+void TtyFrontEnd::read_answers(uint64_t give_up, bool keep_keys) {
+  char buffer[512];
+  while (probe_open_ && steady_ms() < give_up) {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&in, 1, static_cast<int>(give_up - steady_ms())) <= 0) break;
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) break;
+    std::vector<TerminalInput> inputs;
+    decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), inputs);
+    for (const TerminalInput& i : inputs) {
+      if (i.kind != TerminalInput::Kind::kKey) take_answer(i);
+      else if (keep_keys) pc98::keyboard_push(i.key.code, i.key.shift);
+    }
+  }
+}
+
+// One answer to the start-up questions, now or later: what it tells is
+// taken, and the screen drawn anew when it changes what is shown. Answers
+// after the device attributes (the last one asked) are not ours.
+void TtyFrontEnd::take_answer(const TerminalInput& answer) {
+  if (!probe_open_) return;
+  const bool ask_graphics = options_.picture == TerminalGraphics::kAutomatic;
+  const bool ask_width = options_.ambiguous == AmbiguousWidth::kDetect;
+  const TerminalGraphics was_picture = picture_;
+  const bool was_wide = ambiguous_wide_;
+  switch (answer.kind) {
+    case TerminalInput::Kind::kCursorReport:
+      if (ask_width && answer.numbers.size() == 2 && answer.numbers[0] == 2)
+        ambiguous_wide_ = answer.numbers[1] >= 3;
+      break;
+    case TerminalInput::Kind::kGraphicsReply:
+      if (ask_graphics && answer.text.find("OK") != std::string::npos) picture_ = TerminalGraphics::kKitty;
+      break;
+    case TerminalInput::Kind::kDeviceAttributes:
+      probe_open_ = false;
+      for (size_t k = 1; k < answer.numbers.size(); ++k)
+        if (ask_graphics && answer.numbers[k] == 4 && picture_ != TerminalGraphics::kKitty)
+          picture_ = TerminalGraphics::kSixel;
+      break;
+    case TerminalInput::Kind::kKey:
+      break;
+  }
+  if (picture_ != was_picture || ambiguous_wide_ != was_wide) {
+    picture_shown_ = false;
+    clearok(curscr, TRUE);
+  }
+}
+
+bool TtyFrontEnd::draw_picture() {
+  struct winsize size {};
+  int cell_width = 0, cell_height = 0;
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    cell_width = size.ws_xpixel / size.ws_col;
+    cell_height = size.ws_ypixel / size.ws_row;
+  }
+  const PicturePlace place = place_picture(LINES, COLS, cell_width, cell_height);
+  if (!place.fits) return false;
+  std::vector<uint8_t> rgb;
+  pc98::render_screen_rgb(rgb, blink_phase_on(steady_ms()));
+  if (picture_shown_ && rgb == last_rgb_) return true;  // only a changed screen is sent
+  if (!picture_shown_) {
+    // The terminal's cells are blank around the picture; the cursor hidden
+    // (it would cover dots).
+    erase();
+    curs_set(0);
+    refresh();
+  }
+  std::string bytes = tparm_cursor(place.row, place.column);
+  bytes += picture_ == TerminalGraphics::kKitty
+               ? encode_kitty(rgb, pc98::kScreenWidth, pc98::kScreenHeight, 1)
+               : encode_sixel(rgb, pc98::kScreenWidth, pc98::kScreenHeight);
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+  last_rgb_ = std::move(rgb);
+  picture_shown_ = true;
+  return true;
+}
+
+namespace {
+std::string paste_mode_off() {
+  std::string off = capability("BD");
+  return off.empty() ? "\x1b[?2004l" : off;
+}
+}  // namespace
+
+void TtyFrontEnd::leave_paste_mode() {
+  const std::string off = paste_mode_off();
+  std::fwrite(off.data(), 1, off.size(), stdout);
+  std::fflush(stdout);
+}
+
+void TtyFrontEnd::set_leave_sequence() {
+  // Attributes off, colours back, cursor shown, keypad off, pastes
+  // unmarked, main screen: what a signal handler writes if the run ends (or
+  // stops) there.
+  terminal::set_leave_sequence(capability("sgr0") + capability("op") + capability("cnorm") +
+                               capability("rmkx") + paste_mode_off() + capability("rmcup"));
+}
+
+// A resize while ncurses was not listening (before its SIGWINCH handler was
+// installed, or between two reads) sends a signal nobody catches: the size
+// is taken as it is now on every wake, not only when a resize is reported.
+void TtyFrontEnd::take_terminal_size() {
+  struct winsize size {};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      (size.ws_row != LINES || size.ws_col != COLS)) {
+    resizeterm(size.ws_row, size.ws_col);
+    picture_shown_ = false;
+  }
+}
+
+void TtyFrontEnd::resume() {
+  // Back from Ctrl+Z (or any stop): the terminal was given back, so every
+  // mode is taken again (the program's terminal modes, the alternate
+  // screen, keypad mode) and the whole screen is drawn anew. What ncurses
+  // believes of the cursor and the attributes is made true again first.
+  reset_prog_mode();
+  const std::string enter = capability("smcup") + capability("smkx");
+  std::fwrite(enter.data(), 1, enter.size(), stdout);
+  std::fflush(stdout);
+  set_leave_sequence();
+  enter_paste_mode();
+  picture_shown_ = false;
+  const int cursor = curs_set(1);
+  if (cursor >= 0) curs_set(cursor);
+  vidattr(A_NORMAL);
+  take_terminal_size();
+  clearok(curscr, TRUE);
+}
+
+void TtyFrontEnd::stop() {
+  if (!started_) return;
+  started_ = false;
+  take_last_answers();
+  if (picture_ == TerminalGraphics::kKitty && picture_shown_) {
+    const std::string gone = "\x1b_Ga=d,d=i,i=1,q=2\x1b\\";
+    std::fwrite(gone.data(), 1, gone.size(), stdout);
+    std::fflush(stdout);
+  }
+  leave_paste_mode();
+  endwin();
+  terminal::clear_leave_sequence();
+  terminal::restore();
+  // What the program last wrote to its console stays readable on the
+  // terminal's own screen.
+  ConsoleEcho out;
+  ConsoleEcho err;
+  for (const ConsoleTail::Piece& p : tail_.pieces()) {
+    ConsoleEcho& echo = p.handle == 2 ? err : out;
+    const std::string text = echo.feed(p.bytes);
+    std::fwrite(text.data(), 1, text.size(), p.handle == 2 ? stderr : stdout);
+    std::fflush(p.handle == 2 ? stderr : stdout);
+  }
+  const std::string o = out.finish();
+  std::fwrite(o.data(), 1, o.size(), stdout);
+  const std::string e = err.finish();
+  std::fwrite(e.data(), 1, e.size(), stderr);
+  std::fflush(stdout);
+  std::fflush(stderr);
+}
+
+void TtyFrontEnd::console_output(int handle, const char* bytes, size_t n) {
+  take_waiting_keys();
+  tail_.add(handle, std::string_view(bytes, n));
+}
+
+void TtyFrontEnd::draw_too_small(int lines, int cols) {
+  erase();
+  attrset(A_NORMAL);
+  const int rows = pc98::screen_rows();
+  char line[160];
+  std::snprintf(line, sizeof line, "The screen needs a terminal of %d x %d;", pc98::kTextColumns, rows);
+  mvaddnstr(0, 0, line, cols);
+  std::snprintf(line, sizeof line, "this one is %d x %d. Please make it larger.", cols, lines);
+  mvaddnstr(1, 0, line, cols);
+  mvaddnstr(2, 0, "(Ctrl+C ends the program.)", cols);
+  curs_set(0);
+  refresh();
+}
+
+void TtyFrontEnd::draw() {
+  const int rows = pc98::screen_rows();
+  if (!screen_fits()) {
+    picture_shown_ = false;
+    draw_too_small(LINES, COLS);
+    return;
+  }
+  if ((picture_ == TerminalGraphics::kKitty || picture_ == TerminalGraphics::kSixel) &&
+      draw_picture())
+    return;
+  if (picture_shown_) {
+    picture_shown_ = false;
+    if (picture_ == TerminalGraphics::kKitty) {
+      const std::string gone = "\x1b_Ga=d,d=i,i=1,q=2\x1b\\";
+      std::fwrite(gone.data(), 1, gone.size(), stdout);
+    }
+    clearok(curscr, TRUE);
+  }
+  // A terminal larger than the screen shows it in the middle.
+  const int top = (LINES - rows) / 2;
+  const int left = (COLS - pc98::kTextColumns) / 2;
+  const std::vector<TtyCell> cells =
+      compose_tty_screen(blink_phase_on(steady_ms()), options_.graphics, ambiguous_wide_);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < pc98::kTextColumns; ++c) {
+      const TtyCell& cell = cells[static_cast<size_t>(r) * pc98::kTextColumns + c];
+      if (cell.text.empty()) continue;  // covered by the wide character before
+      std::wstring text(cell.text.begin(), cell.text.end());
+      attr_t attrs = cell.underline ? A_UNDERLINE : A_NORMAL;
+      short pair = 0;
+      if (colours_) {
+        uint8_t fg = cell.fg;
+        if (!pairs_offset_ && fg == 0 && cell.bg == 0) {
+          fg = 7;  // black on black: the glyph is not seen either way
+          text = L" ";
+        }
+        const int p = fg * 8 + cell.bg + (pairs_offset_ ? 1 : 0);
+        pair = static_cast<short>(p < COLOR_PAIRS ? p : 0);
+        // Eight colours only: bold shows the PC-98's colours bright (the blue
+        // banner would be dark blue on black).
+        if (!bright_ && fg != 0) attrs |= A_BOLD;
+      } else if (cell.inverse) {
+        attrs |= A_REVERSE;
+      }
+      cchar_t cc;
+      setcchar(&cc, text.c_str(), attrs, pair, nullptr);
+      mvadd_wch(top + r, left + c, &cc);
+    }
+  }
+  // Anything the terminal has around the screen stays blank.
+  attrset(A_NORMAL);
+  for (int r = 0; r < LINES; ++r) {
+    if (r >= top && r < top + rows) {
+      if (left > 0) {
+        move(r, 0);
+        hline(' ', left);
+      }
+      if (COLS > left + pc98::kTextColumns) {
+        move(r, left + pc98::kTextColumns);
+        clrtoeol();
+      }
+    } else {
+      move(r, 0);
+      clrtoeol();
+    }
+  }
+  const pc98::TextCursor cursor = pc98::text_cursor();
+  if (cursor.visible && cursor.row() < rows) {
+    curs_set(1);
+    move(top + cursor.row(), left + cursor.column());
+  } else {
+    curs_set(0);
+  }
+  refresh();
+}
+
+bool TtyFrontEnd::read_terminal(int timeout_ms) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal::wake_fd(), POLLIN, 0}};
+  const int nfds = fds[1].fd >= 0 ? 2 : 1;
+  const int ready = ::poll(fds, nfds, timeout_ms);
+  if (nfds == 2 && (fds[1].revents & POLLIN) != 0) terminal::drain_wake_fd();
+  if (ready <= 0 || (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return false;
+  char buffer[4096];
+  const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n <= 0) {
+    // End of input or an error, again and again: the terminal has gone.
+    if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      if (++read_errors_ >= 3) throw pc98::ProgramEnd{exit_status::kTerminalLost, true};
+    }
+    return false;
+  }
+  read_errors_ = 0;
+  const uint64_t now = steady_ms();
+  if (decoder_.in_paste() && now - last_input_ms_ > static_cast<uint64_t>(kPasteSilenceMs))
+    decoder_.end_paste();
+  last_input_ms_ = now;
+  std::vector<TerminalInput> inputs;
+  decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), inputs);
+  // A lone Escape is the Escape key unless the rest of a sequence follows
+  // at once; a sequence started waits a little longer for its rest.
+  while (decoder_.pending()) {
+    pollfd more{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&more, 1, decoder_.escape_pending() ? kEscapeDelayMs : kSequenceRestMs) <= 0) {
+      decoder_.finish_pending(inputs);
+      break;
+    }
+    const ssize_t m = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (m <= 0) {
+      decoder_.finish_pending(inputs);
+      break;
+    }
+    decoder_.feed(std::string_view(buffer, static_cast<size_t>(m)), inputs);
+  }
+  for (const TerminalInput& i : inputs)
+    if (i.kind != TerminalInput::Kind::kKey) take_answer(i);
+  // Keys go into the machine's keyboard buffer as they arrive, as the
+  // keyboard interrupt puts them there: the program's flush drops keys
+  // typed ahead. While the terminal is too small nobody sees what a key
+  // would do, so none is taken.
+  if (screen_fits())
+    for (const Pc98Key& k : keys_of(inputs)) pc98::keyboard_push(k.code, k.shift);
+  return true;
+}
+
+bool TtyFrontEnd::screen_fits() const {
+  return LINES >= pc98::screen_rows() && COLS >= pc98::kTextColumns;
+}
+
+void TtyFrontEnd::notice_signals() {
+  if (terminal::take_resumed()) {
+    terminal::take_resized();
+    resume();
+  }
+  if (terminal::take_resized()) take_terminal_size();
+}
+
+void TtyFrontEnd::wait_for_key() {
+  if (!started_) throw pc98::ProgramEnd{exit_status::kNobodyCanType, true};
+  if (type_scripted_key(script_)) return;
+  while (pc98::keyboard_waiting() == 0) {
+    notice_signals();
+    take_terminal_size();
+    draw();
+    const bool blinking = screen_fits() && screen_has_blink();
+    const int timeout_ms = blinking ? ms_to_blink_change(steady_ms()) + 1 : -1;
+    read_terminal(timeout_ms);
+  }
+}
+
+void TtyFrontEnd::take_waiting_keys() {
+  if (!started_ || !script_.empty()) return;
+  // At most every few milliseconds: the program may write a great deal.
+  const uint64_t now = steady_ms();
+  if (now < next_key_look_ms_) return;
+  next_key_look_ms_ = now + 10;
+  read_terminal(0);
+}
+
+std::unique_ptr<HostFrontEnd> make_tty_front_end(const FrontEndSettings& settings) {
+  TtyOptions options;
+  if (settings.options != nullptr) {
+    options.graphics = settings.options->graphics_in_terminal;
+    options.picture = settings.options->terminal_graphics;
+    options.ambiguous = settings.options->ambiguous_width;
+  }
+  return std::make_unique<TtyFrontEnd>(options, settings.keys);
+}
+
+}  // namespace host
