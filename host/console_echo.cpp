@@ -12,8 +12,6 @@ namespace {
 constexpr char kEsc = '\x1b';
 constexpr size_t kLongestSequence = 64;  // longer ones are consumed, not kept
 
-bool is_trail(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
-
 // Whether the parameters of ESC[...m leave a colour or rendition set.
 bool leaves_colour_set(std::string_view params) {
   bool set = false;
@@ -64,7 +62,7 @@ void ConsoleEcho::step(char c, std::string& out) {
       return;
     case State::kTrail:
       state_ = State::kText;
-      if (is_trail(b)) {
+      if (pc98::sjis_is_trail(b)) {
         text_ += c;
       } else {
         text_.back() = '?';  // a lead byte without its pair

@@ -15,6 +15,7 @@
 #include "host/key_map.h"
 #include "pc98/bios.h"
 #include "pc98/host_file.h"
+#include "pc98/utf8.h"
 
 namespace host {
 namespace {
@@ -60,27 +61,6 @@ KeyStep key_step(uint16_t code, uint8_t shift = 0) {
   return s;
 }
 
-// Whether token is exactly one well-formed UTF-8 character of two to four bytes.
-bool is_one_utf8_character(std::string_view token) {
-  if (token.empty()) return false;
-  const auto lead = static_cast<uint8_t>(token[0]);
-  size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  if (length == 0 || token.size() != length) return false;
-  for (size_t i = 1; i < length; ++i) {
-    const auto b = static_cast<uint8_t>(token[i]);
-    if (b < 0x80 || b > 0xBF) return false;
-  }
-  const auto second = static_cast<uint8_t>(token[1]);
-  if (lead == 0xE0 && second < 0xA0) return false;  // overlong
-  if (lead == 0xED && second > 0x9F) return false;  // surrogate
-  if (lead == 0xF0 && second < 0x90) return false;  // overlong
-  if (lead == 0xF4 && second > 0x8F) return false;  // beyond U+10FFFF
-  return true;
-}
-
 // The keys that type one character as text, as the terminal and the window
 // type it; nothing when it has no key.
 std::optional<std::vector<KeyStep>> keys_of(const std::vector<Pc98Key>& keys) {
@@ -117,7 +97,7 @@ std::optional<std::vector<KeyStep>> parse_key_token(std::string_view token) {
       return Steps{s};
     }
   }
-  if (is_one_utf8_character(token)) return keys_of(map_text(token));
+  if (token.size() > 1 && pc98::is_one_utf8_character(token)) return keys_of(map_text(token));
   return std::nullopt;
 }
 

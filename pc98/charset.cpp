@@ -14,11 +14,10 @@
 namespace pc98 {
 namespace {
 
-bool is_trail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 // A Shift-JIS pair's character, from the CP932 tables made at build time.
 char32_t pair_to_unicode(uint8_t lead, uint8_t trail) {
-  if (!sjis_is_lead(lead) || !is_trail(trail)) return 0;
+  if (!sjis_is_lead(lead) || !sjis_is_trail(trail)) return 0;
   return cp932::pair_to_unicode[cp932::lead_index(lead) * cp932::kTrails + (trail - 0x40)];
 }
 
@@ -76,6 +75,7 @@ int terminal_width(char32_t ch) {
 }  // namespace
 
 bool sjis_is_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool sjis_is_trail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 uint16_t sjis_pair_to_jis_arithmetic(uint8_t s1, uint8_t s2) {
   int j1 = (s1 <= 0x9F ? (s1 - 0x71) : (s1 - 0xB1)) * 2 + 1;
@@ -93,7 +93,7 @@ uint16_t sjis_pair_to_jis_arithmetic(uint8_t s1, uint8_t s2) {
 uint16_t sjis_pair_to_jis_code(uint16_t sjis) {
   const auto s1 = static_cast<uint8_t>(sjis >> 8);
   const auto s2 = static_cast<uint8_t>(sjis & 0xFF);
-  if (!sjis_is_lead(s1) || !is_trail(s2)) return 0;
+  if (!sjis_is_lead(s1) || !sjis_is_trail(s2)) return 0;
   const uint16_t jis = sjis_pair_to_jis_arithmetic(s1, s2);
   if ((jis >> 8) > 0x7E) return 0;  // user-defined and vendor areas have no JIS code
   return jis;
@@ -152,7 +152,7 @@ std::string sjis_to_utf8(const std::string& sjis) {
       out.push_back(static_cast<char>(b));
     } else if (b >= 0xA1 && b <= 0xDF) {
       utf8_append(out, 0xFF61 + (b - 0xA1));
-    } else if (sjis_is_lead(b) && i + 1 < n && is_trail(static_cast<uint8_t>(sjis[i + 1]))) {
+    } else if (sjis_is_lead(b) && i + 1 < n && sjis_is_trail(static_cast<uint8_t>(sjis[i + 1]))) {
       const char32_t ch = pair_to_unicode(b, static_cast<uint8_t>(sjis[i + 1]));
       if (ch != 0) {
         utf8_append(out, ch);

@@ -2,6 +2,7 @@
 // separators, and names matched without regard to case, as DOS matches them.
 #include "pc98/dos_path.h"
 
+#include "pc98/charset.h"
 #include "pc98/host_text.h"
 
 #include <dirent.h>
@@ -17,8 +18,6 @@ namespace {
 std::array<std::optional<std::string>, 26> g_drives;
 std::vector<std::pair<std::string, std::string>> g_files;  // folded DOS path, host file
 
-bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // The names of a path, split at "/" and at "\" (a "\" that is the second
 // byte of a two-byte character is part of the name). Empty names are dropped.
 std::vector<std::string> split_names(const std::string& path, size_t from, bool& trailing_sep) {
@@ -27,7 +26,7 @@ std::vector<std::string> split_names(const std::string& path, size_t from, bool&
   trailing_sep = false;
   for (size_t i = from; i < path.size(); ++i) {
     const auto c = static_cast<unsigned char>(path[i]);
-    if (is_lead_byte(c) && i + 1 < path.size() && path[i + 1] != '/') {
+    if (sjis_is_lead(c) && i + 1 < path.size() && path[i + 1] != '/') {
       name.push_back(path[i]);
       name.push_back(path[++i]);
       trailing_sep = false;
@@ -52,7 +51,7 @@ std::string fold_case(const std::string& name) {
   std::string s = name;
   for (size_t i = 0; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
-    if (is_lead_byte(c)) {
+    if (sjis_is_lead(c)) {
       ++i;
     } else if (c >= 'a' && c <= 'z') {
       s[i] = static_cast<char>(c - 'a' + 'A');
@@ -112,7 +111,7 @@ std::string file_map_key(const std::string& dos_path) {
   const std::string folded = fold_case(dos_path);
   for (size_t i = 0; i < folded.size(); ++i) {
     char c = folded[i];
-    if (is_lead_byte(static_cast<unsigned char>(c)) && i + 1 < folded.size()) {
+    if (sjis_is_lead(static_cast<uint8_t>(c)) && i + 1 < folded.size()) {
       key.push_back(c);
       key.push_back(folded[++i]);
       continue;

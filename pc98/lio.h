@@ -2,11 +2,14 @@
 #pragma once
 #include <cstdint>
 
+#include "pc98/display.h"
+
 namespace pc98 {
 
 constexpr uint16_t kLioRomSeg = 0xF990;
-constexpr int kGraphicsWidth = 640;
-constexpr int kGraphicsHeight = 400;
+// The plane covers the whole display.
+constexpr int kGraphicsWidth = kDisplayWidth;
+constexpr int kGraphicsHeight = kDisplayHeight;
 
 // The three colour planes (bit 7 of a byte is its leftmost dot, 80 bytes a
 // line); colour bit 0 is blue, 1 red, 2 green.

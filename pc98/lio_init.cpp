@@ -12,8 +12,8 @@ void ginit(Regs& r) {
   s.palette_mode = 0;
   s.view_x1 = 0;
   s.view_y1 = 0;
-  s.view_x2 = 639;
-  s.view_y2 = 399;
+  s.view_x2 = kGraphicsWidth - 1;
+  s.view_y2 = kGraphicsHeight - 1;
   answer(r, kOk);
 }
 

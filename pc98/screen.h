@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "pc98/display.h"
+
 namespace pc98 {
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 400;
+// The composite covers the whole display.
+constexpr int kScreenWidth = kDisplayWidth;
+constexpr int kScreenHeight = kDisplayHeight;
 
 // 640 x 400 RGB pixels, three bytes each, row by row. blink_phase_on false
 // hides blinking glyphs (the front ends' blink); true shows them.

@@ -64,4 +64,10 @@ char32_t utf8_next(std::string_view s, size_t& i) {
   return ch;
 }
 
+bool is_one_utf8_character(std::string_view s) {
+  if (s.empty()) return false;
+  size_t i = 0;
+  return utf8_next(s, i) != kBadUtf8 && i == s.size();
+}
+
 }  // namespace pc98

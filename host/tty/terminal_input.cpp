@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "pc98/utf8.h"
+
 namespace host {
 namespace {
 
@@ -424,7 +426,7 @@ void TerminalKeyDecoder::byte(uint8_t b, std::vector<TerminalInput>& out) {
       } else if (b >= 0xC2 && b <= 0xF4) {
         state_ = State::kUtf8;
         seq_.assign(1, static_cast<char>(b));
-        utf8_left_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+        utf8_left_ = pc98::utf8_length_of(b) - 1;
       }
       // Other bytes cannot start a character: dropped.
       return;
@@ -436,7 +438,7 @@ void TerminalKeyDecoder::byte(uint8_t b, std::vector<TerminalInput>& out) {
       if (utf8_left_ > 0) {
         --utf8_left_;
       } else {
-        if (b >= 0xC2 && b <= 0xDF) utf8_left_ = 1;
+        if (pc98::utf8_length_of(b) == 2) utf8_left_ = 1;
         --mouse_left_;
       }
       if (mouse_left_ == 0 && utf8_left_ == 0) reset();
@@ -474,7 +476,7 @@ void TerminalKeyDecoder::byte(uint8_t b, std::vector<TerminalInput>& out) {
         // Alt with a UTF-8 character: the character is consumed too.
         alt_ = true;
         state_ = State::kUtf8;
-        utf8_left_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+        utf8_left_ = pc98::utf8_length_of(b) - 1;
       } else {
         // A two-byte sequence the terminal's description names, or Alt+key
         // (no PC-98 key).

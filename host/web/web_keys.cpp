@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/key_table.h"
+#include "pc98/utf8.h"
 
 namespace host {
 namespace {
@@ -21,12 +22,7 @@ constexpr DomRow kDomRows[] = {RUKOSA_HOST_KEYS(RUKOSA_DOM_ROW)};
 
 // Whether key is one character (one UTF-8 sequence) rather than a key name
 // such as "Shift" or "Unidentified".
-bool one_character(std::string_view key) {
-  if (key.empty()) return false;
-  const auto lead = static_cast<unsigned char>(key[0]);
-  const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  return key.size() == length;
-}
+bool one_character(std::string_view key) { return pc98::is_one_utf8_character(key); }
 
 }  // namespace
 

@@ -36,7 +36,7 @@ bool name_taken(const std::string& path) {
 
 WindowSize window_size(int scale, bool tall_dots) {
   const int s = std::max(scale, 1);
-  return WindowSize{pc98::kScreenWidth * s, (tall_dots ? 480 : pc98::kScreenHeight) * s};
+  return WindowSize{pc98::kScreenWidth * s, (tall_dots ? pc98::kDisplayHeight4x3 : pc98::kScreenHeight) * s};
 }
 
 int choose_scale(int usable_width, int usable_height, bool tall_dots) {

@@ -11,6 +11,7 @@ LargeTextCursor large_text_cursor = {0, 0};
 
 namespace {
 
+// The program's own copy of its machine's screen size, as a PC-98 program knows it.
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 400;
 

@@ -53,4 +53,23 @@ TEST(Utf8, NextReadsOneCharacterOrOneBadByte) {
   }
 }
 
+TEST(Utf8, TheLengthALeadByteStartsAndOneWholeCharacter) {
+  const struct {
+    unsigned char lead;
+    size_t length;
+  } leads[] = {{0x00, 1}, {'A', 1}, {0x7F, 1}, {0x80, 0}, {0xBF, 0}, {0xC0, 0}, {0xC1, 0},
+               {0xC2, 2}, {0xDF, 2}, {0xE0, 3}, {0xEF, 3}, {0xF0, 4}, {0xF4, 4}, {0xF5, 0},
+               {0xFF, 0}};
+  for (const auto& c : leads) EXPECT_EQ(pc98::utf8_length_of(c.lead), c.length) << int{c.lead};
+
+  const struct {
+    const char* text;
+    bool one;
+  } texts[] = {{"a", true},           {"\xc3\xa9", true},     {"\xe3\x81\x82", true},
+               {"\xf0\x9f\x98\x80", true}, {"", false},  {"ab", false},
+               {"\xe3\x81", false},   {"\xc0\x80", false},    {"\xed\xa0\x80", false},
+               {"\xe3\x81\x82" "a", false}};
+  for (const auto& c : texts) EXPECT_EQ(pc98::is_one_utf8_character(c.text), c.one) << c.text;
+}
+
 }  // namespace
