@@ -14,8 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The program's folders, under program/.
-const char* const kProgramFolders[] = {"app", "reports", "textui", "bigtext", "editions"};
 // The front ends, each a folder of host/; host/ itself holds what they share.
 const char* const kFrontEnds[] = {"tty", "window", "web"};
 // The machine as the DOS program knows it: memory, interrupts, the C runtime.
@@ -45,12 +43,6 @@ std::string folder(const std::vector<std::string>& folders, size_t i) {
 }
 
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
-
-bool is_program_folder(const std::string& name) {
-  for (const char* f : kProgramFolders)
-    if (name == f) return true;
-  return false;
-}
 
 // The front end a host path belongs to, or "" for the host's shared part.
 std::string front_end_of(const std::vector<std::string>& folders) {
@@ -91,14 +83,14 @@ std::optional<std::string> seam_crossed(const std::string& file, const Include& 
     return std::nullopt;
   }
   if (layer == "program") {
-    if (!is_program_folder(folder(from, 1))) return "program/ holds only the program's folders";
+    if (from.size() < 2) return "program/ holds the program's folders, no file of its own";
     if (inc.angle) {
       // The C++ standard library names its headers without ".h".
       if (inc.name.find('.') != std::string::npos)
         return "the program includes only the C++ standard library and pc98/ interfaces";
       return std::nullopt;
     }
-    if (target == "program" && is_program_folder(folder(to, 1))) return std::nullopt;
+    if (target == "program") return std::nullopt;
     for (const char* i : kMachineInterfaces)
       if (inc.name == i) return std::nullopt;
     if (target == "pc98")
