@@ -21,8 +21,8 @@ PATH=$build:$PATH RUKOSA_LIB=$lib RUKOSA_COMPLETION=$completion \
 source "$RUKOSA_LIB"
 source "$RUKOSA_COMPLETION"
 failed=0
-# expect LINE WANT...: the words the completion offers for the end of LINE
-expect() {
+# complete LINE: COMPREPLY as the completion leaves it for the end of LINE
+complete_line() {
   local line=$1; shift
   COMP_LINE=$line
   COMP_POINT=${#line}
@@ -33,6 +33,11 @@ expect() {
   COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
   COMPREPLY=()
   _rukosa98 rukosa98p "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}" 2>/dev/null
+}
+# expect LINE WANT...: the words the completion offers for the end of LINE
+expect() {
+  local line=$1; shift
+  complete_line "$line"
   local got
   got=$(printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " ")
   local want
@@ -74,5 +79,29 @@ expect "rukosa98p 1" 1 10 11 12
 expect "rukosa98p -- --d"
 expect "rukosa98p -- 1"
 expect "rukosa98p --display -- 1"
+# Every option --help lists is offered, and so are the values of a fixed
+# list ("--name=a|b") after "=" and after a blank, as the parser takes them.
+listed=0
+while IFS= read -r usage_line; do
+  [[ $usage_line =~ ^\ \ (-h,\ )?(--[a-z-]+)(=([^\ ]+))?(\ |$) ]] || continue
+  listed=$((listed + 1))
+  name=${BASH_REMATCH[2]} value=${BASH_REMATCH[4]}
+  complete_line "rukosa98p $name"
+  offered=" ${COMPREPLY[*]} "
+  [[ -n $value ]] && want=$name= || want=$name
+  if [[ $offered != *" $want "* ]]; then
+    echo "completion of [rukosa98p $name]: got [$offered], which lacks $want" >&2
+    failed=1
+  fi
+  if [[ $value == *"|"* ]]; then
+    IFS="|" read -r -a words <<<"$value"
+    expect "rukosa98p $name=" "${words[@]}"
+    expect "rukosa98p $name " "${words[@]}"
+  fi
+done < <(rukosa98p --help)
+if [ "$listed" -lt 20 ]; then
+  echo "rukosa98p --help listed $listed options" >&2
+  failed=1
+fi
 exit $failed
 '
