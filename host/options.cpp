@@ -74,8 +74,9 @@ std::string said_words(const OptionSpec& spec) {
   return text;
 }
 
-// What a host option's value sets; an empty string, or why the value is refused.
-std::string take_value(OptionId id, const std::string& value, HostOptions& o) {
+// What an option (with its value, when it takes one) sets; an empty string,
+// or why the value is refused.
+std::string set_option(OptionId id, const std::string& value, HostOptions& o) {
   switch (id) {
     case OptionId::kDisplay:
       o.display = value == "headless" ? Display::kHeadless
@@ -229,7 +230,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
                                                     : ParsedCommandLine::Action::kVersion;
         return result;
       }
-      take_value(spec->id, {}, o);
+      set_option(spec->id, {}, o);
       continue;
     }
     if (!value) return bad("it needs a value");
@@ -241,7 +242,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
                    std::to_string(spec->low) + " to " + std::to_string(spec->high));
       return bad("the " + std::string(spec->noun) + " are " + said_words(*spec));
     }
-    const std::string refused = take_value(spec->id, *value, o);
+    const std::string refused = set_option(spec->id, *value, o);
     if (!refused.empty()) return bad(refused);
   }
   return result;
