@@ -40,7 +40,7 @@ struct HostOptions {
   std::string screen_text;
   std::string snapshot;
   TerminalGraphics graphics = TerminalGraphics::kAutomatic;  // --graphics=, --no-graphics
-  AmbiguousWidth ambiguous_width = AmbiguousWidth::kDetect;           // --ambiguous=
+  AmbiguousWidth ambiguous_width = AmbiguousWidth::kDetect;  // --ambiguous=
   int window_scale = 0;              // --scale=N; 0: the largest that fits
   bool tall_dots = false;            // --tall-dots: 640 x 400 shown as 640 x 480
   std::string screenshot_dir;        // --screenshot-dir: the window's F12; empty: "."
