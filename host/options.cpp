@@ -3,11 +3,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
 #include "host/key_map.h"
+#include "host/option_table.h"
 
 namespace host {
 namespace {
@@ -58,165 +61,213 @@ std::optional<pc98::libc::LocalTime> parse_date(const std::string& text) {
   return t;
 }
 
+namespace {
+
+// The value of a fixed list as an error says it: "25 or 20", "a, b or c".
+std::string said_words(const OptionSpec& spec) {
+  const std::vector<std::string> words = option_words(spec);
+  std::string text;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? " or " : ", ";
+    text += words[i];
+  }
+  return text;
+}
+
+// What an option (with its value, when it takes one) sets; an empty string,
+// or why the value is refused.
+std::string set_option(OptionId id, const std::string& value, HostOptions& o) {
+  switch (id) {
+    case OptionId::kDisplay:
+      o.display = value == "headless" ? Display::kHeadless
+                  : value == "tty"    ? Display::kTty
+                                      : Display::kWindow;
+      return {};
+    case OptionId::kKeys:
+    case OptionId::kKeysFile:
+      o.keys.push_back(KeySource{id == OptionId::kKeysFile, value});
+      return {};
+    case OptionId::kDate:
+      o.date = parse_date(value);
+      if (!o.date) return "the date is YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS, 1980 to 2099";
+      return {};
+    case OptionId::kLog: {
+      std::error_code ec;
+      const auto status = std::filesystem::status(value, ec);
+      if (!std::filesystem::exists(status)) return "no such file";
+      if (!std::filesystem::is_regular_file(status)) return "it is not a regular file";
+      if (::access(value.c_str(), R_OK) != 0) return "it cannot be read";
+      const std::filesystem::path absolute = std::filesystem::absolute(value, ec);
+      o.log = ec ? value : absolute.string();
+      return {};
+    }
+    case OptionId::kRows:
+      o.machine.text_rows = value == "20" ? 20 : 25;
+      return {};
+    case OptionId::kDrive: {
+      const char letter = value[0];
+      const bool is_letter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+      if (!is_letter || value.size() < 3 || value[1] != ':')
+        return "the drive is a letter, a colon and a host directory";
+      const std::string dir = value.substr(2);
+      std::error_code ec;
+      if (!std::filesystem::is_directory(dir, ec)) return "no such directory";
+      const std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
+      const char upper = letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter;
+      o.drives.emplace_back(upper, ec ? dir : absolute.string());
+      return {};
+    }
+    case OptionId::kTranscript:
+      o.transcript = value;
+      return {};
+    case OptionId::kScreenText:
+      o.screen_text = value;
+      return {};
+    case OptionId::kSnapshot:
+      o.snapshot = value;
+      return {};
+    case OptionId::kGraphics:
+      o.graphics = value == "kitty"     ? TerminalGraphics::kKitty
+                   : value == "sixel"   ? TerminalGraphics::kSixel
+                   : value == "braille" ? TerminalGraphics::kBraille
+                   : value == "none"    ? TerminalGraphics::kNone
+                                        : TerminalGraphics::kAutomatic;
+      return {};
+    case OptionId::kAmbiguous:
+      o.ambiguous_width = value == "wide" ? AmbiguousWidth::kWide : AmbiguousWidth::kNarrow;
+      return {};
+    case OptionId::kScale:
+      // One of the table's words: digits, in range.
+      std::from_chars(value.data(), value.data() + value.size(), o.window_scale);
+      return {};
+    case OptionId::kScreenshotDir: {
+      std::error_code ec;
+      if (!std::filesystem::is_directory(value, ec)) return "no such directory";
+      const std::filesystem::path absolute = std::filesystem::absolute(value, ec);
+      o.screenshot_dir = ec ? value : absolute.string();
+      return {};
+    }
+    case OptionId::kFunctionKeyRow:
+      o.machine.function_key_row = true;
+      return {};
+    case OptionId::kNoGraphics:
+      o.graphics = TerminalGraphics::kNone;
+      return {};
+    case OptionId::kTallDots:
+      o.tall_dots = true;
+      return {};
+    case OptionId::kHold:
+      o.hold = true;
+      return {};
+    case OptionId::kHelp:
+    case OptionId::kVersion:
+      break;  // acted on by the parser
+  }
+  return {};
+}
+
+// text wrapped into lines of at most width columns (a longer word alone on
+// its line), each after indent blanks but the first, which follows first.
+std::string wrapped(std::string first, std::string_view text, size_t indent, size_t width) {
+  std::string out;
+  std::string line = std::move(first);
+  bool line_has_words = false;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    if (line_has_words && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line.assign(indent, ' ');
+      line_has_words = false;
+    }
+    if (line_has_words) line += ' ';
+    line += word;
+    line_has_words = true;
+  }
+  return out + line + "\n";
+}
+
+}  // namespace
+
 ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
   ParsedCommandLine result;
   HostOptions& o = result.options;
   bool host_words = true;
-  for (const std::string& word : words) {
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
     if (host_words && word == "--") {
       host_words = false;
       continue;
     }
-    if (host_words && word == "-h") {
-      result.action = ParsedCommandLine::Action::kHelp;
-      return result;
-    }
-    if (!host_words || !word.starts_with("--")) {
+    const OptionSpec* spec = nullptr;
+    if (host_words && word.size() == 2 && word[0] == '-') spec = find_short_option(word[1]);
+    if (spec == nullptr && (!host_words || !word.starts_with("--"))) {
       o.program_words.push_back(word);
       continue;
     }
     const size_t eq = word.find('=');
-    const std::string name = word.substr(0, eq);
-    const bool has_value = eq != std::string::npos;
-    const std::string value = has_value ? word.substr(eq + 1) : std::string();
-    auto bad = [&](const char* why) {
-      return failed("bad host option " + word + ": " + why);
+    if (spec == nullptr) spec = find_option(std::string_view(word).substr(2, eq - 2));
+    if (spec == nullptr) return failed("unknown host option: " + word);
+
+    std::string said = word;  // the option as an error names it
+    std::optional<std::string> value;
+    if (eq != std::string::npos) {
+      value = word.substr(eq + 1);
+    } else if (takes_value(*spec) && i + 1 < words.size() && words[i + 1] != "--") {
+      value = words[++i];
+      said += " " + *value;
+    }
+    auto bad = [&](const std::string& why) {
+      return failed("bad host option " + said + ": " + why);
     };
-
-    if (name == "--no-graphics" || name == "--tall-dots" || name == "--hold") {
-      if (has_value) return bad("it takes no value");
-      if (name == "--no-graphics") {
-        o.graphics_in_terminal = false;
-        o.terminal_graphics = TerminalGraphics::kNone;
-      }
-      else if (name == "--hold") o.hold = true;
-      else o.tall_dots = true;
-      continue;
-    }
-    if (name == "--help" || name == "--version" || name == "--function-key-row") {
-      if (has_value) return bad("it takes no value");
-      if (name == "--help") {
-        result.action = ParsedCommandLine::Action::kHelp;
+    if (!takes_value(*spec)) {
+      if (value) return bad("it takes no value");
+      if (spec->id == OptionId::kHelp || spec->id == OptionId::kVersion) {
+        result.action = spec->id == OptionId::kHelp ? ParsedCommandLine::Action::kHelp
+                                                    : ParsedCommandLine::Action::kVersion;
         return result;
       }
-      if (name == "--version") {
-        result.action = ParsedCommandLine::Action::kVersion;
-        return result;
-      }
-      o.machine.function_key_row = true;
+      set_option(spec->id, {}, o);
       continue;
     }
-    if (name != "--display" && name != "--keys" && name != "--keys-file" &&
-        name != "--date" && name != "--rows" && name != "--drive" &&
-        name != "--transcript" && name != "--screen-text" && name != "--snapshot" &&
-        name != "--scale" && name != "--log" && name != "--screenshot-dir" &&
-        name != "--graphics" && name != "--ambiguous") {
-      return failed("unknown host option: " + word);
+    if (!value) return bad("it needs a value");
+    if (value->empty() && !spec->may_be_empty) return bad("the value is empty");
+    const std::vector<std::string> fixed = option_words(*spec);
+    if (!fixed.empty() && std::find(fixed.begin(), fixed.end(), *value) == fixed.end()) {
+      if (spec->value == OptionValue::kNumber)
+        return bad("the " + std::string(spec->noun) + " is a whole number from " +
+                   std::to_string(spec->low) + " to " + std::to_string(spec->high));
+      return bad("the " + std::string(spec->noun) + " are " + said_words(*spec));
     }
-    if (!has_value) return bad("it needs a value after =");
-    if (value.empty() && name != "--keys") return bad("the value is empty");
-
-    if (name == "--graphics") {
-      if (value == "auto") o.terminal_graphics = TerminalGraphics::kAutomatic;
-      else if (value == "kitty") o.terminal_graphics = TerminalGraphics::kKitty;
-      else if (value == "sixel") o.terminal_graphics = TerminalGraphics::kSixel;
-      else if (value == "braille") o.terminal_graphics = TerminalGraphics::kBraille;
-      else if (value == "none") o.terminal_graphics = TerminalGraphics::kNone;
-      else return bad("the graphics are auto, kitty, sixel, braille and none");
-      o.graphics_in_terminal = o.terminal_graphics != TerminalGraphics::kNone;
-    } else if (name == "--ambiguous") {
-      if (value == "narrow") o.ambiguous_width = AmbiguousWidth::kNarrow;
-      else if (value == "wide") o.ambiguous_width = AmbiguousWidth::kWide;
-      else return bad("the widths are narrow and wide");
-    } else if (name == "--display") {
-      if (value == "headless") o.display = Display::kHeadless;
-      else if (value == "tty") o.display = Display::kTty;
-      else if (value == "window") o.display = Display::kWindow;
-      else return bad("the displays are headless, tty and window");
-    } else if (name == "--keys") {
-      o.keys.push_back(KeySource{false, value});
-    } else if (name == "--keys-file") {
-      o.keys.push_back(KeySource{true, value});
-    } else if (name == "--date") {
-      o.date = parse_date(value);
-      if (!o.date) return bad("the date is YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS, 1980 to 2099");
-    } else if (name == "--rows") {
-      if (value == "25") o.machine.text_rows = 25;
-      else if (value == "20") o.machine.text_rows = 20;
-      else return bad("the rows are 25 or 20");
-    } else if (name == "--drive") {
-      const char letter = value[0];
-      const bool is_letter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
-      if (!is_letter || value.size() < 3 || value[1] != ':')
-        return bad("the drive is a letter, a colon and a host directory");
-      const std::string dir = value.substr(2);
-      std::error_code ec;
-      if (!std::filesystem::is_directory(dir, ec)) return bad("no such directory");
-      const std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
-      const char upper = letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter;
-      o.drives.emplace_back(upper, ec ? dir : absolute.string());
-    } else if (name == "--scale") {
-      if (value.size() != 1 || value[0] < '1' || value[0] > '8')
-        return bad("the scale is a whole factor from 1 to 8");
-      o.window_scale = value[0] - '0';
-    } else if (name == "--screenshot-dir") {
-      std::error_code ec;
-      if (!std::filesystem::is_directory(value, ec)) return bad("no such directory");
-      const std::filesystem::path absolute = std::filesystem::absolute(value, ec);
-      o.screenshot_dir = ec ? value : absolute.string();
-    } else if (name == "--log") {
-      std::error_code ec;
-      const auto status = std::filesystem::status(value, ec);
-      if (!std::filesystem::exists(status)) return bad("no such file");
-      if (!std::filesystem::is_regular_file(status)) return bad("it is not a regular file");
-      if (::access(value.c_str(), R_OK) != 0) return bad("it cannot be read");
-      const std::filesystem::path absolute = std::filesystem::absolute(value, ec);
-      o.log = ec ? value : absolute.string();
-    } else if (name == "--transcript") {
-      o.transcript = value;
-    } else if (name == "--screen-text") {
-      o.screen_text = value;
-    } else {
-      o.snapshot = value;
-    }
+    const std::string refused = set_option(spec->id, *value, o);
+    if (!refused.empty()) return bad(refused);
   }
   return result;
 }
 
 std::string usage_text(const std::string& program_name) {
-  return "usage: " + program_name + " [HOST OPTIONS] [--] [MONTH]\n"
-         "Host options come before a bare --; every other word is the program's.\n"
-         "  --display=headless|tty|window  front end (default: tty on a terminal,\n"
-         "                                 else headless)\n"
-         "  --keys=SCRIPT                  keys to type, tokens separated by blanks\n"
-         "  --keys-file=FILE               keys to type, read from FILE\n"
-         "  --date=YYYY-MM-DD[THH:MM:SS]   a fixed local clock\n"
-         "  --log=FILE                     the call log, whatever its name (read in\n"
-         "                                 place of TELFEE.TEL in the first place looked)\n"
-         "  --rows=25|20                   text-screen lines\n"
-         "  --function-key-row             the console keeps the function-key row\n"
-         "  --drive=X:DIR                  DOS drive X: is host directory DIR (repeatable)\n"
-         "  --transcript=FILE              what the program wrote to standard output and\n"
-         "                                 standard error, streamed as it is written\n"
-         "  --screen-text=FILE             the text screen as UTF-8 at the end\n"
-         "  --snapshot=FILE                the screen as a PNG at the end\n"
-         "  --graphics=auto|kitty|sixel|braille|none\n"
-         "                                 tty: the screen as a picture (kitty graphics,\n"
-         "                                 sixel), as text with braille graphics, or as\n"
-         "                                 text alone (default auto: as the terminal can)\n"
-         "  --no-graphics                  tty: the same as --graphics=none\n"
-         "  --ambiguous=narrow|wide        tty: how the terminal draws ambiguous-width\n"
-         "                                 characters (default: asked at start)\n"
-         "  --scale=N                      window: dots N times as large (1-8; default and\n"
-         "                                 at most: the largest that fits the display)\n"
-         "  --tall-dots                    window: the PC-98's taller dots (640 x 480)\n"
-         "  --screenshot-dir=DIR           window: where F12 writes rukosa-NNN.png\n"
-         "                                 (default: the current directory)\n"
-         "  --hold                         window: when the program ends with an error,\n"
-         "                                 the window shows its last screen until a key\n"
-         "                                 is pressed or the window is closed\n"
-         "  -h, --help                     this text\n"
-         "  --version                      the program's name and version\n"
+  // The option's name and value in a column of their own; its help beside
+  // them, or on the next line when they are too long.
+  constexpr size_t kHelpColumn = 33, kWidth = 80;
+  std::string text = "usage: " + program_name + " [HOST OPTIONS] [--] [MONTH]\n"
+                     "Host options come before a bare --; every other word is the program's.\n"
+                     "A value follows its option after = or as the next word.\n";
+  for (const OptionSpec& spec : kOptions) {
+    std::string term = "  ";
+    if (spec.short_name != '\0') term += std::string("-") + spec.short_name + ", ";
+    term += option_term(spec);
+    if (term.size() + 1 > kHelpColumn) {
+      text += term + "\n";
+      term.assign(kHelpColumn, ' ');
+    } else {
+      term.resize(kHelpColumn, ' ');
+    }
+    text += wrapped(term, spec.help, kHelpColumn, kWidth);
+  }
+  return text +
          "Key tokens: a printable character; RET ESC UP DOWN LEFT RIGHT HELP BS DEL INS\n"
          "TAB SPACE HOME; C-x types x with CTRL held; one Japanese character types its\n"
          "Shift-JIS bytes; text:FILE and snap:FILE write the screen (UTF-8 text, PNG)\n"

@@ -1,5 +1,6 @@
-// The host options: what comes before a bare "--" and starts with "--";
-// every other word belongs to the program's command line.
+// The host options: what comes before a bare "--" and starts with "--",
+// with the values of those that take one; every other word belongs to the
+// program's command line. Which options there are: host/option_table.h.
 #pragma once
 #include <optional>
 #include <string>
@@ -38,9 +39,8 @@ struct HostOptions {
   std::string transcript;   // host files written at the end; empty: none
   std::string screen_text;
   std::string snapshot;
-  bool graphics_in_terminal = true;  // --no-graphics turns the braille plane off
-  TerminalGraphics terminal_graphics = TerminalGraphics::kAutomatic;  // --graphics=
-  AmbiguousWidth ambiguous_width = AmbiguousWidth::kDetect;           // --ambiguous=
+  TerminalGraphics graphics = TerminalGraphics::kAutomatic;  // --graphics=, --no-graphics
+  AmbiguousWidth ambiguous_width = AmbiguousWidth::kDetect;  // --ambiguous=
   int window_scale = 0;              // --scale=N; 0: the largest that fits
   bool tall_dots = false;            // --tall-dots: 640 x 400 shown as 640 x 480
   std::string screenshot_dir;        // --screenshot-dir: the window's F12; empty: "."

@@ -439,10 +439,10 @@ PicturePlace place_picture(int lines, int cols, int cell_width, int cell_height)
 }
 
 void TtyFrontEnd::probe_terminal() {
-  const bool ask_graphics = options_.picture == TerminalGraphics::kAutomatic;
+  const bool ask_graphics = options_.graphics == TerminalGraphics::kAutomatic;
   const bool ask_width = options_.ambiguous == AmbiguousWidth::kDetect;
-  picture_ = options_.picture == TerminalGraphics::kAutomatic ? TerminalGraphics::kBraille
-                                                             : options_.picture;
+  picture_ = options_.graphics == TerminalGraphics::kAutomatic ? TerminalGraphics::kBraille
+                                                              : options_.graphics;
   ambiguous_wide_ = options_.ambiguous == AmbiguousWidth::kWide;
   if (!ask_graphics && !ask_width) return;
   // On the alternate screen, cleared: one ambiguous-width character at the
@@ -500,7 +500,7 @@ void TtyFrontEnd::read_answers(uint64_t give_up, bool keep_keys) {
 // after the device attributes (the last one asked) are not ours.
 void TtyFrontEnd::take_answer(const TerminalInput& answer) {
   if (!probe_open_) return;
-  const bool ask_graphics = options_.picture == TerminalGraphics::kAutomatic;
+  const bool ask_graphics = options_.graphics == TerminalGraphics::kAutomatic;
   const bool ask_width = options_.ambiguous == AmbiguousWidth::kDetect;
   const TerminalGraphics was_picture = picture_;
   const bool was_wide = ambiguous_wide_;
@@ -681,7 +681,8 @@ void TtyFrontEnd::draw() {
   const int top = (LINES - rows) / 2;
   const int left = (COLS - pc98::kTextColumns) / 2;
   const std::vector<TtyCell> cells =
-      compose_tty_screen(blink_phase_on(steady_ms()), options_.graphics, ambiguous_wide_);
+      compose_tty_screen(blink_phase_on(steady_ms()), options_.graphics != TerminalGraphics::kNone,
+                         ambiguous_wide_);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < pc98::kTextColumns; ++c) {
       const TtyCell& cell = cells[static_cast<size_t>(r) * pc98::kTextColumns + c];
@@ -820,8 +821,7 @@ void TtyFrontEnd::take_waiting_keys() {
 std::unique_ptr<HostFrontEnd> make_tty_front_end(const FrontEndSettings& settings) {
   TtyOptions options;
   if (settings.options != nullptr) {
-    options.graphics = settings.options->graphics_in_terminal;
-    options.picture = settings.options->terminal_graphics;
+    options.graphics = settings.options->graphics;
     options.ambiguous = settings.options->ambiguous_width;
   }
   return std::make_unique<TtyFrontEnd>(options, settings.keys);

@@ -49,8 +49,9 @@ BrailleCell braille_for_cell(const std::vector<uint8_t>& dots, int row, int colu
                              int cell_height);
 
 struct TtyOptions {
-  bool graphics = true;   // show the graphics plane behind blank cells
-  TerminalGraphics picture = TerminalGraphics::kAutomatic;  // kitty, sixel, braille, none
+  // As a picture (kitty, sixel), as text with the graphics plane in braille
+  // behind blank cells, or as text alone (none); automatic: asked at start.
+  TerminalGraphics graphics = TerminalGraphics::kAutomatic;
   AmbiguousWidth ambiguous = AmbiguousWidth::kDetect;
 };
 
