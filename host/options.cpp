@@ -130,9 +130,10 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
       else return bad("the widths are narrow and wide");
     } else if (name == "--display") {
       if (value == "headless") o.display = Display::kHeadless;
+      else if (value == "lines") o.display = Display::kLines;
       else if (value == "tty") o.display = Display::kTty;
       else if (value == "window") o.display = Display::kWindow;
-      else return bad("the displays are headless, tty and window");
+      else return bad("the displays are headless, lines, tty and window");
     } else if (name == "--keys") {
       o.keys.push_back(KeySource{false, value});
     } else if (name == "--keys-file") {
@@ -186,8 +187,10 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
 std::string usage_text(const std::string& program_name) {
   return "usage: " + program_name + " [HOST OPTIONS] [--] [MONTH]\n"
          "Host options come before a bare --; every other word is the program's.\n"
-         "  --display=headless|tty|window  front end (default: tty on a terminal,\n"
-         "                                 else headless)\n"
+         "  --display=headless|lines|tty|window\n"
+         "                                 front end (default: tty on a terminal,\n"
+         "                                 else headless); lines: each screen as text,\n"
+         "                                 keys a line at a time from standard input\n"
          "  --keys=SCRIPT                  keys to type, tokens separated by blanks\n"
          "  --keys-file=FILE               keys to type, read from FILE\n"
          "  --date=YYYY-MM-DD[THH:MM:SS]   a fixed local clock\n"
