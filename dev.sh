@@ -19,7 +19,7 @@ top=$(pwd)
 packages=(build-essential cmake pkg-config googletest libgtest-dev libbenchmark-dev
   libfreetype-dev libfontconfig-dev libpng-dev libsdl2-dev libncurses-dev
   xfonts-shinonome fonts-misaki tmux xvfb xauth
-  xterm kitty mlterm konsole alacritty foot sway grim wtype imagemagick xdotool fonts-dejavu-core fonts-noto-cjk clang libclang-rt-14-dev
+  xclip xterm kitty mlterm konsole alacritty foot sway grim wtype imagemagick xdotool fonts-dejavu-core fonts-noto-cjk clang libclang-rt-14-dev
   scdoc lintian man-db bash-completion)
 
 # The web build and its tests: emscripten (with Node.js) and Debian's chromium.
