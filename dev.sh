@@ -136,7 +136,7 @@ case "$cmd" in
     # The web build: under node against the native program, and the page in chromium.
     web_build
     web_test_modules
-    node --test tests/web/node_build.test.js tests/web/page.test.js
+    node --test tests/web/node_build.test.js tests/web/page.test.js tests/web/reach.test.js
     ;;
   web)
     install_missing
