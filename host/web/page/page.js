@@ -227,7 +227,8 @@ async function startRun() {
   $('start').disabled = true;
   delete document.body.dataset.firstWaitMs;
   setState('running');
-  say('Running… click the screen, then type.', '実行中… 画面をクリックしてからキーを押してください。');
+  if (touchKeysShown()) say('Running… type with the keys below the screen.', '実行中… 画面の下のキーで入力してください。');
+  else say('Running… click the screen, then type.', '実行中… 画面をクリックしてからキーを押してください。');
   canvas.focus({ preventScroll: true });
   // The screen, its keys and the status in view together.
   $('stage').scrollIntoView({ block: 'start' });
