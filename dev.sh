@@ -83,8 +83,16 @@ web_build() {
   export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
   cmake -S "$top" -B build-web/tools -DRUKOSA_TOOLS_ONLY=ON >/dev/null
   cmake --build build-web/tools -j "$jobs" --target rukosa_tools >&2
+  # The page's icons are cut from the banner by a native build of the
+  # programs: build/ where it is there, else one of the programs alone.
+  local native=build
+  if [ ! -f build/CMakeCache.txt ]; then
+    native=build-web/native
+    cmake -S "$top" -B "$native" -DRUKOSA_TESTS=OFF -DRUKOSA_WINDOW=OFF >/dev/null
+  fi
+  cmake --build "$native" -j "$jobs" --target page_icons >&2
   emcmake cmake -S "$top" -B build-web -DCMAKE_BUILD_TYPE=Release -DRUKOSA_WERROR=ON \
-    -DRUKOSA_HOST_TOOLS="$top/build-web/tools" >/dev/null
+    -DRUKOSA_HOST_TOOLS="$top/build-web/tools" -DRUKOSA_PAGE_ICONS="$top/$native/packaging" >/dev/null
   cmake --build build-web -j "$jobs" >&2
 }
 

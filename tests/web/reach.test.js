@@ -226,3 +226,42 @@ test('axe-core finds no serious or critical fault, before a run and during one',
     await page.context().close();
   }
 });
+
+// The page can be installed: its manifest names it and its icons, and the
+// icons are the desktop icon's banner (the native build's packaging/), the
+// 512 one each of its dots doubled.
+test('the web app manifest and its icons, cut from the banner', { timeout: 60000 }, async () => {
+  const { PNG } = require('pngjs');
+  const { nativeBuild } = require('./support');
+  const page = await open({ viewport: { width: 1400, height: 1000 } });
+  const manifest = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    return (await fetch(link.href)).json();
+  });
+  assert.strictEqual(manifest.name, 'RUKOSA98');
+  assert.strictEqual(manifest.display, 'standalone');
+  assert.deepStrictEqual(manifest.icons.map((i) => i.sizes), ['192x192', '512x512']);
+  const desktop = PNG.sync.read(fs.readFileSync(path.join(nativeBuild, 'packaging', 'rukosa98.png')));
+  for (const icon of manifest.icons) {
+    const b64 = await page.evaluate(async (src) => {
+      const bytes = new Uint8Array(await (await fetch(src)).arrayBuffer());
+      let s = '';
+      for (const b of bytes) s += String.fromCharCode(b);
+      return btoa(s);
+    }, icon.src);
+    const png = PNG.sync.read(Buffer.from(b64, 'base64'));
+    const size = Number(icon.sizes.split('x')[0]);
+    assert.strictEqual(png.width, size, icon.src);
+    assert.strictEqual(png.height, size, icon.src);
+    let differ = 0;
+    for (let y = 0; y < size; y += 1) {
+      for (let x = 0; x < size; x += 1) {
+        const from = (Math.floor((y * 256) / size) * 256 + Math.floor((x * 256) / size)) * 4;
+        const at = (y * size + x) * 4;
+        for (let c = 0; c < 3; c += 1) if (png.data[at + c] !== desktop.data[from + c]) differ += 1;
+      }
+    }
+    assert.strictEqual(differ, 0, `${icon.src}: ${differ} values differ from the desktop icon`);
+  }
+  await page.context().close();
+});
