@@ -19,7 +19,7 @@ top=$(pwd)
 packages=(build-essential cmake pkg-config googletest libgtest-dev libbenchmark-dev
   libfreetype-dev libfontconfig-dev libpng-dev libsdl2-dev libncurses-dev
   xfonts-shinonome fonts-misaki tmux xvfb xauth
-  xterm kitty mlterm konsole alacritty foot sway grim wtype imagemagick xdotool fonts-dejavu-core fonts-noto-cjk clang libclang-rt-14-dev
+  xclip xterm kitty mlterm konsole alacritty foot sway grim wtype imagemagick xdotool fonts-dejavu-core fonts-noto-cjk clang libclang-rt-14-dev
   scdoc lintian man-db bash-completion zsh)
 
 # The web build and its tests: emscripten (with Node.js) and Debian's chromium.
@@ -83,8 +83,16 @@ web_build() {
   export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
   cmake -S "$top" -B build-web/tools -DRUKOSA_TOOLS_ONLY=ON >/dev/null
   cmake --build build-web/tools -j "$jobs" --target rukosa_tools >&2
+  # The page's icons are cut from the banner by a native build of the
+  # programs: build/ where it is there, else one of the programs alone.
+  local native=build
+  if [ ! -f build/CMakeCache.txt ]; then
+    native=build-web/native
+    cmake -S "$top" -B "$native" -DRUKOSA_TESTS=OFF -DRUKOSA_WINDOW=OFF >/dev/null
+  fi
+  cmake --build "$native" -j "$jobs" --target page_icons >&2
   emcmake cmake -S "$top" -B build-web -DCMAKE_BUILD_TYPE=Release -DRUKOSA_WERROR=ON \
-    -DRUKOSA_HOST_TOOLS="$top/build-web/tools" >/dev/null
+    -DRUKOSA_HOST_TOOLS="$top/build-web/tools" -DRUKOSA_PAGE_ICONS="$top/$native/packaging" >/dev/null
   cmake --build build-web -j "$jobs" >&2
 }
 
@@ -136,7 +144,7 @@ case "$cmd" in
     # The web build: under node against the native program, and the page in chromium.
     web_build
     web_test_modules
-    node --test tests/web/node_build.test.js tests/web/page.test.js
+    node --test tests/web/node_build.test.js tests/web/page.test.js tests/web/reach.test.js
     ;;
   web)
     install_missing

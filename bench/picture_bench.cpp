@@ -11,7 +11,7 @@
 #include "program/app/stats.h"
 #include "program/bigtext/banner.h"
 #include "program/bigtext/large_text.h"
-#include "host/tty/plane_text.h"
+#include "host/plane_text.h"
 #include "host/tty/terminal_picture.h"
 #include "host/tty/tty.h"
 #include "pc98/machine.h"

@@ -35,13 +35,15 @@ struct FrontEndSettings {
   KeyScript keys;                    // the scripted keys, in order
   std::FILE* out = stdout;           // the host's standard output and error
   std::FILE* err = stderr;
+  std::FILE* in = stdin;             // the lines front end's keys
 };
 
 using FrontEndMaker = std::unique_ptr<HostFrontEnd> (*)(const FrontEndSettings& settings);
 
-// Headless lives in host/; each other front end is the library of its folder
+// Headless and lines live in host/; each other front end is the library of its folder
 // (host/tty/, host/window/, host/web/), and defines its maker there.
 std::unique_ptr<HostFrontEnd> make_headless_front_end(const FrontEndSettings& settings);
+std::unique_ptr<HostFrontEnd> make_lines_front_end(const FrontEndSettings& settings);
 std::unique_ptr<HostFrontEnd> make_tty_front_end(const FrontEndSettings& settings);
 std::unique_ptr<HostFrontEnd> make_window_front_end(const FrontEndSettings& settings);
 std::unique_ptr<HostFrontEnd> make_web_front_end(const FrontEndSettings& settings);

@@ -165,6 +165,7 @@ std::string key_mapping_text() {
       "  any other character   typed as text: UTF-8 reaches the program as\n"
       "                        Shift-JIS, one key a byte\n"
       "  F11, Alt+Enter        (window) full screen and back\n"
+      "  Ctrl+Shift+C          (window) copy the screen's text to the clipboard\n"
       "  F12, Print Screen     (window) save the screen as rukosa-NNN.png in the\n"
       "                        current directory, or the one --screenshot-dir names\n"
       "  Ctrl+C (terminal), closing the window\n"

@@ -48,11 +48,15 @@ struct OptionSpec {
 };
 
 inline constexpr OptionSpec kOptions[] = {
-    {OptionId::kDisplay, "display", '\0', OptionValue::kWord, {"headless", "tty", "window"}, 0, 0,
-     "", "displays", false, false,
-     "front end (default: tty on a terminal, else headless)",
-     "The front end: the terminal, an SDL2 window, or none. Default: _tty_ when standard input "
-     "and output are a terminal, else _headless_."},
+    {OptionId::kDisplay, "display", '\0', OptionValue::kWord, {"headless", "lines", "tty", "window"},
+     0, 0, "", "displays", false, false,
+     "front end (default: tty on a terminal, else headless); lines: each screen as text, keys a "
+     "line at a time from standard input",
+     "The front end: the terminal, an SDL2 window, none, or _lines_: each screen the program "
+     "waits on written to standard output as its text lines, followed by a line of one form "
+     "feed, and keys read from standard input a line at a time, written as a key script is (for "
+     "screen readers and pipes; at the end of standard input the run ends with status 125). "
+     "Default: _tty_ when standard input and output are a terminal, else _headless_."},
     {OptionId::kKeys, "keys", '\0', OptionValue::kText, {}, 0, 0, "SCRIPT", "", true, true,
      "keys to type, tokens separated by blanks",
      "Keys to type, tokens separated by blanks (see *KEY SCRIPTS*). Headless, the run ends with "

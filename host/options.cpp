@@ -80,6 +80,7 @@ std::string set_option(OptionId id, const std::string& value, HostOptions& o) {
   switch (id) {
     case OptionId::kDisplay:
       o.display = value == "headless" ? Display::kHeadless
+                  : value == "lines"  ? Display::kLines
                   : value == "tty"    ? Display::kTty
                                       : Display::kWindow;
       return {};

@@ -12,7 +12,7 @@
 
 namespace host {
 
-enum class Display { kAutomatic, kHeadless, kTty, kWindow };
+enum class Display { kAutomatic, kHeadless, kLines, kTty, kWindow };
 
 // How the terminal shows the screen: as a picture (kitty graphics, sixel),
 // as text with the graphics plane in braille, or as text alone; automatic

@@ -119,6 +119,9 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
     case Display::kHeadless:
       front_end = make_headless_front_end(settings);
       break;
+    case Display::kLines:
+      front_end = make_lines_front_end(settings);
+      break;
     case Display::kTty:
     case Display::kWindow:
       front_end = make(options.display == Display::kTty ? built.tty : built.window);

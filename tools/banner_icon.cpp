@@ -2,7 +2,11 @@
 // banner's name "RUKOSA98" in two rows of four glyphs ("RUKO" over "SA98"),
 // dot for dot, on a square of the screen's black.
 //
-//   banner_icon SCREEN.png ICON.png
+//   banner_icon SCREEN.png ICON.png [SIZE]
+//
+// SIZE (16 to 1024, 256 unless given) scales the 256 x 256 icon to SIZE x
+// SIZE, each dot taking the colour of the dot it falls on (the page's icons
+// of 192 and 512).
 //
 // The banner draws its name from x 64, y 20, eight glyphs of 64 x 64 dots.
 // The lowest rows of the right half lie under the edition line, so each row
@@ -10,6 +14,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -56,8 +61,10 @@ void copy_block(const Image& from, int sx, int sy, Image& to, int dx, int dy, in
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: banner_icon SCREEN.png ICON.png\n");
+  int size = kIcon;
+  if (argc == 4) size = std::atoi(argv[3]);
+  if ((argc != 3 && argc != 4) || size < 16 || size > 1024) {
+    std::fprintf(stderr, "usage: banner_icon SCREEN.png ICON.png [SIZE]\n");
     return 2;
   }
   Image screen;
@@ -72,6 +79,15 @@ int main(int argc, char** argv) {
   copy_block(screen, kNameX, kNameY, icon, 0, top, 4 * kGlyph, kRowHeight);
   copy_block(screen, kNameX + 4 * kGlyph, kNameY, icon, 0, top + kRowHeight + kGap, 4 * kGlyph,
              kRowHeight);
+  if (size != kIcon) {
+    Image scaled;
+    scaled.width = scaled.height = size;
+    scaled.rgb.resize(static_cast<size_t>(size) * size * 3);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x)
+        copy_block(icon, x * kIcon / size, y * kIcon / size, scaled, x, y, 1, 1);
+    icon = scaled;
+  }
   if (!write_png(argv[2], icon)) {
     std::fprintf(stderr, "banner_icon: cannot write %s\n", argv[2]);
     return 1;

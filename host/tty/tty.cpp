@@ -25,7 +25,7 @@
 #include "host/console_echo.h"
 #include "host/exit_status.h"
 #include "host/key_map.h"
-#include "host/tty/plane_text.h"
+#include "host/plane_text.h"
 #include "host/terminal.h"
 #include "host/tty/terminal_description.h"
 #include "host/tty/terminal_input.h"
@@ -61,13 +61,6 @@ bool is_blank_text(const std::u32string& t) { return t.empty() || t == U" "; }
 constexpr uint8_t braille_bit(int bx, int by) {
   if (by < 3) return static_cast<uint8_t>(bx == 0 ? 1 << by : 1 << (by + 3));
   return bx == 0 ? 0x40 : 0x80;
-}
-
-void read_graphics_plane(std::vector<uint8_t>& dots) {
-  dots.resize(static_cast<size_t>(pc98::kGraphicsWidth) * pc98::kGraphicsHeight);
-  for (int y = 0; y < pc98::kGraphicsHeight; ++y)
-    for (int x = 0; x < pc98::kGraphicsWidth; ++x)
-      dots[static_cast<size_t>(y) * pc98::kGraphicsWidth + x] = pc98::graphics_dot(x, y);
 }
 
 }  // namespace
@@ -131,7 +124,7 @@ std::vector<TtyCell> compose_tty_screen(bool blink_on, bool graphics, bool ambig
   std::vector<uint8_t> dots;
   std::vector<PlaneChar> plane_text;
   if (graphics) {
-    read_graphics_plane(dots);
+    read_plane_dots(dots);
     plane_text = take_plane_text(dots, cell_height);  // the rest stays braille
   }
 

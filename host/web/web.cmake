@@ -53,7 +53,7 @@ rukosa_web(rukosa98 program_s Rukosa98)
 # The page's own files, copied beside the programs.
 file(GLOB RUKOSA_PAGE_FILES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/host/web/page/*.html ${CMAKE_SOURCE_DIR}/host/web/page/*.js
-  ${CMAKE_SOURCE_DIR}/host/web/page/*.css)
+  ${CMAKE_SOURCE_DIR}/host/web/page/*.css ${CMAKE_SOURCE_DIR}/host/web/page/*.webmanifest)
 list(FILTER RUKOSA_PAGE_FILES EXCLUDE REGEX ".*/offline\\.js$")
 set(page_outputs)
 foreach(f ${RUKOSA_PAGE_FILES})
@@ -62,6 +62,20 @@ foreach(f ${RUKOSA_PAGE_FILES})
     COMMAND ${CMAKE_COMMAND} -E copy ${f} ${RUKOSA_WEB_PAGE_DIR}/${n} DEPENDS ${f})
   list(APPEND page_outputs ${RUKOSA_WEB_PAGE_DIR}/${n})
 endforeach()
+# The icons its manifest names, cut from the banner by a native build
+# (its packaging folder, where page_icons made them).
+set(RUKOSA_PAGE_ICONS "" CACHE PATH "A native build's packaging folder holding page-icon-192.png and page-icon-512.png")
+if(RUKOSA_PAGE_ICONS)
+  foreach(size 192 512)
+    add_custom_command(OUTPUT ${RUKOSA_WEB_PAGE_DIR}/icon-${size}.png
+      COMMAND ${CMAKE_COMMAND} -E copy ${RUKOSA_PAGE_ICONS}/page-icon-${size}.png
+        ${RUKOSA_WEB_PAGE_DIR}/icon-${size}.png
+      DEPENDS ${RUKOSA_PAGE_ICONS}/page-icon-${size}.png)
+    list(APPEND page_outputs ${RUKOSA_WEB_PAGE_DIR}/icon-${size}.png)
+  endforeach()
+else()
+  message(WARNING "RUKOSA_PAGE_ICONS is not set: the page has no icons, and browsers will not offer to install it")
+endif()
 add_custom_command(OUTPUT ${RUKOSA_WEB_PAGE_DIR}/TELFEE.TEL
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/examples/TELFEE.TEL
     ${RUKOSA_WEB_PAGE_DIR}/TELFEE.TEL

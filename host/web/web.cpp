@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "host/blink.h"
+#include "host/screen_words.h"
 #include "host/web/web_keys.h"
 #include "pc98/bios.h"
 #include "pc98/screen.h"
@@ -15,6 +16,10 @@
 // posts frames and text to the page.
 EM_JS(void, web_post_frame, (const uint8_t* rgba, int width, int height, bool blink_shown), {
   rukosaPage.postFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, blink_shown);
+});
+// The screen's words, posted when they changed: the page's text of the screen.
+EM_JS(void, web_post_words, (const char* utf8, int n), {
+  rukosaPage.postWords(UTF8ToString(utf8, n));
 });
 EM_JS(void, web_post_text, (int handle, const char* utf8, int n), {
   rukosaPage.postText(handle, UTF8ToString(utf8, n));
@@ -75,6 +80,11 @@ void WebFrontEnd::present() {
     rgba_[j + 3] = 0xFF;
   }
   web_post_frame(rgba_.data(), pc98::kScreenWidth, pc98::kScreenHeight, blink_shown_);
+  std::string words = screen_words();
+  if (words != words_) {
+    words_ = std::move(words);
+    web_post_words(words_.data(), static_cast<int>(words_.size()));
+  }
 }
 
 void WebFrontEnd::console_output(int handle, const char* bytes, size_t n) {

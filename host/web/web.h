@@ -36,6 +36,7 @@ class WebFrontEnd : public HostFrontEnd {
   std::vector<uint8_t> rgba_;  // rgb_ as the canvas takes it
   bool started_ = false;
   bool blink_shown_ = true;
+  std::string words_;  // the screen's words last posted
   ConsoleEcho echo_[2];
 };
 

@@ -13,6 +13,7 @@
 #include "host/exit_status.h"
 #include "host/key_table.h"
 #include "host/printable.h"
+#include "host/screen_words.h"
 #include "host/window/sdl_library.h"
 #include "pc98/bios.h"
 #include "pc98/host_file.h"
@@ -54,6 +55,8 @@ int fit_scale(int asked, int usable_width, int usable_height, bool tall_dots) {
 WindowKey window_key(int32_t sym, uint16_t mod) {
   if (sym == SDLK_F12 || sym == SDLK_PRINTSCREEN) return WindowKey::kScreenshot;
   if (sym == SDLK_F11) return WindowKey::kFullScreen;
+  // Ctrl+Shift+C, as terminals copy: the screen's words to the clipboard.
+  if (sym == SDLK_c && (mod & KMOD_CTRL) != 0 && (mod & KMOD_SHIFT) != 0) return WindowKey::kCopyText;
   const bool alt = (mod & KMOD_ALT) != 0;
   if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) return WindowKey::kFullScreen;
   return WindowKey::kNone;
@@ -241,6 +244,11 @@ void WindowFrontEnd::queue(const Pc98Key& key) {
   }
 }
 
+void WindowFrontEnd::copy_text() {
+  if (sdl().SetClipboardText(screen_words().c_str()) != 0)
+    say(std::string("cannot copy the screen's text: ") + sdl().GetError());
+}
+
 void WindowFrontEnd::take_screenshot() {
   std::string bytes;
   std::string path;
@@ -291,6 +299,7 @@ bool WindowFrontEnd::handle_event(const void* raw) {
           own != WindowKey::kNone) {
         if (e.key.repeat != 0) break;
         if (own == WindowKey::kScreenshot) take_screenshot();
+        else if (own == WindowKey::kCopyText) copy_text();
         else toggle_full_screen();
       } else if (const auto k = map_sdl_key(e.key.keysym.sym, e.key.keysym.mod)) {
         queue(*k);

@@ -46,7 +46,7 @@ int choose_scale(int usable_width, int usable_height, bool tall_dots);
 int fit_scale(int asked, int usable_width, int usable_height, bool tall_dots);
 
 // Keys the window keeps for itself rather than giving them to the machine.
-enum class WindowKey { kNone, kScreenshot, kFullScreen };
+enum class WindowKey { kNone, kScreenshot, kFullScreen, kCopyText };
 WindowKey window_key(int32_t sym, uint16_t mod);
 
 // The first free name rukosa-NNN.png in dir, from number `from` upwards;
@@ -98,6 +98,7 @@ class WindowFrontEnd : public HostFrontEnd {
   bool handle_event(const void* event);  // false: the window was closed
   void queue(const Pc98Key& key);
   void take_screenshot();
+  void copy_text();  // the screen's words to the clipboard (host/screen_words.h)
   void say(const std::string& line) const;
 
   WindowOptions options_;

@@ -76,6 +76,7 @@ TEST(HostOptions, EveryOptionTakesItsValue) {
   };
   const Case cases[] = {
       {{"--display=headless"}, [](const HostOptions& o) { EXPECT_EQ(o.display, Display::kHeadless); }},
+      {{"--display=lines"}, [](const HostOptions& o) { EXPECT_EQ(o.display, Display::kLines); }},
       {{"--display=tty"}, [](const HostOptions& o) { EXPECT_EQ(o.display, Display::kTty); }},
       {{"--display=window"}, [](const HostOptions& o) { EXPECT_EQ(o.display, Display::kWindow); }},
       {{"--keys=1 RET", "--keys-file=more.keys", "--keys=ESC"},
@@ -253,8 +254,8 @@ TEST(HostOptions, BadOptionsAreNamed) {
       {{"--keys"}, nullptr, "it needs a value"},
       {{"--display", "--"}, "--display", "it needs a value"},  // a bare -- is never a value
       {{"--keys", "--", "3"}, "--keys", "it needs a value"},
-      {{"--display=vga"}, nullptr, "the displays are headless, tty or window"},
-      {{"--display=TTY"}, nullptr, "the displays are headless, tty or window"},
+      {{"--display=vga"}, nullptr, "the displays are headless, lines, tty or window"},
+      {{"--display=TTY"}, nullptr, "the displays are headless, lines, tty or window"},
       {{"--graphics=sixels"}, nullptr, "the graphics are auto, kitty, sixel, braille or none"},
       {{"--ambiguous=detect"}, nullptr, "the widths are narrow or wide"},
       {{"--rows=24"}, nullptr, "the rows are 25 or 20"},
@@ -385,7 +386,7 @@ TEST(HostOptions, UsageNamesTheProgramAndEveryOption) {
     const char* help;  // the start of its help
   };
   const Line lines[] = {
-      {"--display=headless|tty|window", "front end"},
+      {"--display=headless|lines|tty|window", "front end"},
       {"--keys=SCRIPT", "keys to type"},
       {"--keys-file=FILE", "keys to type, read from FILE"},
       {"--date=YYYY-MM-DD[THH:MM:SS]", "a fixed local clock"},

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/tty/plane_text.h"
+#include "host/plane_text.h"
 #include "pc98/font.h"
 
 namespace {

@@ -45,6 +45,13 @@ std::vector<uint8_t> read_png(const std::string& path, int& width, int& height) 
   return rgb;
 }
 
+void e2e_lines_input(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+}
+
 // err_file: where standard error goes; empty: inherited.
 pid_t spawn(const Words& words, const std::string& cwd, const std::vector<std::string>& env,
             const std::string& err_file = "") {
@@ -255,6 +262,51 @@ TEST_F(WindowProgram, KeysTypedAheadAreDroppedByTheProgramsFlush) {
   for (int i = 0; i < 3; ++i) xvfb::send_key(window, kKeysymDown);
   ::kill(pid_, SIGCONT);
   expect_window_shows(window, d + "moved.png");
+  xvfb::request_close(window);
+  EXPECT_EQ(wait_status(pid_), 130);
+  pid_ = -1;
+}
+
+// What a command writes to standard output.
+std::string output_of(const std::string& command) {
+  std::string out;
+  std::FILE* p = ::popen(command.c_str(), "r");
+  if (p == nullptr) return out;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+  ::pclose(p);
+  return out;
+}
+
+// Ctrl+Shift+C puts the screen's words on the clipboard: what the lines
+// front end writes for the same screen, the graph's scale labels in it.
+TEST_F(WindowProgram, CtrlShiftCCopiesTheScreensWordsToTheClipboard) {
+  const std::string d = root_ + "/";
+  headless("4 RET 1 snap:" + d + "graph.png ESC ESC");
+  e2e_lines_input(d + "input", "4 RET\n1\n");
+  const pid_t lines = spawn({"/bin/sh", "-c", "exec \"$0\" --display=lines --date=1996-03-20 3 < input > lines.txt",
+                             binary()}, root_, {});
+  ASSERT_GT(lines, 0);
+  wait_status(lines);
+  std::string words = output_of("cat '" + d + "lines.txt'");
+  // The third screen: the menu, the limit's question, then the graph.
+  for (int i = 0; i < 2; ++i) words.erase(0, words.find("\f\n") + 2);
+  words.erase(words.find("\f\n"));
+  ASSERT_NE(words.find(reinterpret_cast<const char*>(u8"600円")), std::string::npos) << words;
+
+  unsigned long window = start_window({"--scale=1", "--date=1996-03-20", "--keys=4 RET 1", "3"});
+  ASSERT_NE(window, 0u) << "no window appeared";
+  expect_window_shows(window, d + "graph.png");
+  // Through the X server's keyboard (XTEST), so that SDL sees the modifiers
+  // pressed as a person presses them.
+  output_of("xdotool windowfocus --sync " + std::to_string(window) + " key ctrl+shift+c");
+  std::string copied;
+  for (int i = 0; i < 200 && copied != words; ++i) {
+    copied = output_of("timeout 5 xclip -o -selection clipboard 2>/dev/null");
+    if (copied != words) ::usleep(30000);
+  }
+  EXPECT_EQ(copied, words);
+  expect_window_shows(window, d + "graph.png");  // nothing typed into the program
   xvfb::request_close(window);
   EXPECT_EQ(wait_status(pid_), 130);
   pid_ = -1;

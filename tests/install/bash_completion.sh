@@ -54,7 +54,7 @@ expect "rukosa98p --no" --no-graphics
 expect "rukosa98p -h" -h
 # A value after "=" and after a blank alike.
 for sep in "=" " "; do
-  expect "rukosa98p --display$sep" headless tty window
+  expect "rukosa98p --display$sep" headless lines tty window
   expect "rukosa98p --display${sep}w" window
   expect "rukosa98p --rows$sep" 25 20
   expect "rukosa98p --graphics$sep" auto kitty sixel braille none

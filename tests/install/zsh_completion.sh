@@ -53,7 +53,7 @@ expect "rukosa98p --vers" --version
 expect "rukosa98p --no" --no-graphics
 # A value after "=" and after a blank alike.
 for sep in "=" " "; do
-  expect "rukosa98p --display$sep" headless tty window
+  expect "rukosa98p --display$sep" headless lines tty window
   expect "rukosa98p --display${sep}w" window
   expect "rukosa98p --rows$sep" 20 25
   expect "rukosa98p --graphics$sep" auto braille kitty none sixel

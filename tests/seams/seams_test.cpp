@@ -182,7 +182,7 @@ TEST(Seams, TheRulesCatchEachKindOfCrossing) {
       {"host/tty/tty.cpp", {false, "program/textui/cells.h"}, false},
       {"host/tty/tty.cpp", {false, "program/app/entry.h"}, false},
       {"host/window/window.cpp", {true, "SDL.h"}, true},
-      {"host/window/window.cpp", {false, "host/tty/plane_text.h"}, false},
+      {"host/window/window.cpp", {false, "host/tty/terminal_picture.h"}, false},
       {"host/window/window.cpp", {true, "emscripten.h"}, false},
       {"host/web/web.cpp", {true, "emscripten.h"}, true},
       {"host/web/web.cpp", {false, "host/tty/terminal_input.h"}, false},

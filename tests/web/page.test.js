@@ -7,101 +7,11 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
-const { PNG } = require('pngjs');
 const { spawnSync } = require('child_process');
 const { top, webBuild, tempDir, runProgram, native, servePage, launchBrowser } = require('./support');
-
-const sampleLog = path.join(top, 'examples', 'TELFEE.TEL');
-const date = '1996-05-02';
-
-// The steps of a run: keys typed, then a snapshot named by the step.
-const menuSteps = [
-  { keys: [], shot: 'menu' },
-  { keys: ['1', 'Enter'], shot: 'summary' },
-  { keys: [' ', '2', 'Enter'], shot: 'fees' },
-  { keys: [' ', '4', 'Enter', '1'], shot: 'graph' },
-  { keys: [' '], shot: 'graph-before' },
-  { keys: [' '], shot: null },
-];
-const scriptToken = { Enter: 'RET', ' ': 'SPACE', Escape: 'ESC' };
-
-// The native headless run of the same steps, ended with ESC: its snapshots
-// and the files it left.
-function nativeRun(program, dir, steps) {
-  const words = [];
-  for (const s of steps) {
-    for (const k of s.keys) words.push(scriptToken[k] || k);
-    if (s.shot) words.push(`snap:${path.join(dir, s.shot + '.png')}`);
-  }
-  words.push('ESC');
-  const r = runProgram(native(program), ['--display=headless', `--date=${date}`, `--keys=${words.join(' ')}`, '3'], dir);
-  assert.strictEqual(r.status, 0, r.err);
-}
-
-function pixels(file) {
-  return PNG.sync.read(fs.readFileSync(file));
-}
-
-function assertSameDots(got, want, what) {
-  assert.strictEqual(got.width, want.width, what);
-  assert.strictEqual(got.height, want.height, what);
-  let differ = 0;
-  for (let i = 0; i < want.data.length; i += 4) {
-    if (got.data[i] !== want.data[i] || got.data[i + 1] !== want.data[i + 1] ||
-        got.data[i + 2] !== want.data[i + 2]) differ += 1;
-  }
-  assert.strictEqual(differ, 0, `${what}: ${differ} dots differ`);
-}
-
-// Until the program waits for a key with every key typed taken, and the
-// canvas shows the blinking glyphs (as a snapshot does).
-async function settled(page, timeout = 30000) {
-  await page.waitForFunction(() => {
-    const b = document.body.dataset;
-    return (b.state === 'waiting' && b.keysTaken === b.keysSent &&
-            document.getElementById('screen').dataset.blinkShown === 'true') || b.state === 'ended';
-  }, null, { timeout, polling: 20 }).catch(async (error) => {
-    // Where the page stood, for the failure's message.
-    const seen = await page.evaluate(() => JSON.stringify({ ...document.body.dataset,
-      blinkShown: document.getElementById('screen').dataset.blinkShown,
-      status: document.getElementById('status').textContent })).catch(() => 'unknown');
-    throw new Error(`${error.message}; the page: ${seen}`);
-  });
-}
-
-async function download(page, selector, file) {
-  const [d] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
-  await d.saveAs(file);
-  return file;
-}
-
-// The Screenshot button's PNG of a settled screen: taken again if a frame
-// (the blink's next phase) came while it was taken.
-async function screenshot(page, file) {
-  const frames = () => page.evaluate(() => {
-    const screen = document.getElementById('screen').dataset;
-    return screen.blinkShown === 'true' ? screen.frames : null;
-  });
-  for (;;) {
-    await settled(page);
-    const before = await frames();
-    if (before === null) continue;
-    await download(page, '#screenshot', file);
-    if (await frames() === before) return file;
-  }
-}
-
-// The page's own sample log, March, started (the program and a summary file
-// as given).
-async function startSample(page, { program, summary } = {}) {
-  await page.click('#sample');
-  await page.waitForFunction(() => document.getElementById('log-name').textContent.includes('TELFEE.TEL'));
-  if (program) await page.check(`input[value="${program}"]`);
-  if (summary) await page.setInputFiles('#summary-file', summary);
-  await page.fill('#date', date);
-  await page.selectOption('#month', '3');
-  await page.click('#start');
-}
+const {
+  sampleLog, date, menuSteps, nativeRun, pixels, assertSameDots, settled, download, screenshot, startSample,
+} = require('./page_support');
 
 async function startRun(page, { log, program, summary, month }) {
   await page.setInputFiles('#log-file', log);
@@ -295,7 +205,8 @@ test('two tabs at once, and a reload while one runs', { timeout: 120000 }, async
 
 // The screen at a whole number of the display's pixels a dot, the largest
 // that fits the window's width, also where a CSS pixel is 1.25 or 1.5 of
-// them, and again when the window is resized.
+// them, and again when the window is resized; where not even a CSS pixel a
+// dot fits, the width of the window at a non-integer scale.
 test('the screen scales by whole display pixels', { timeout: 60000 }, async () => {
   const cases = [
     { ratio: 1, width: 1400, dots: 2 },
@@ -305,21 +216,23 @@ test('the screen scales by whole display pixels', { timeout: 60000 }, async () =
     { ratio: 1.5, width: 2000, dots: 4 },
   ];
   for (const c of cases) {
-    const context = await browser.newContext({ viewport: { width: c.width, height: 900 }, deviceScaleFactor: c.ratio });
+    const context = await browser.newContext({ viewport: { width: c.width, height: 1600 }, deviceScaleFactor: c.ratio });
     const page = await context.newPage();
     await page.goto(server.url);
     const measure = () => page.evaluate(() => {
       const r = document.getElementById('screen').getBoundingClientRect();
-      return { width: r.width * devicePixelRatio, height: r.height * devicePixelRatio, room: document.documentElement.clientWidth };
+      return { width: r.width * devicePixelRatio, height: r.height * devicePixelRatio };
     });
     const got = await measure();
     const what = `${c.width} CSS pixels wide at ${c.ratio}`;
     assert.ok(Math.abs(got.width - 640 * c.dots) < 0.5, `${what}: ${got.width} display pixels wide`);
     assert.ok(Math.abs(got.height - 400 * c.dots) < 0.5, `${what}: ${got.height} display pixels high`);
-    // Narrower: the factor that fits the new width.
-    await page.setViewportSize({ width: 500, height: 900 });
-    await page.waitForFunction((ratio) => Math.abs(document.getElementById('screen').getBoundingClientRect().width * ratio -
-      640 * Math.max(1, Math.floor(((document.documentElement.clientWidth - 32) * ratio) / 640))) < 0.5, c.ratio, { timeout: 10000 });
+    // Narrower: 500 CSS pixels (4 of them the page's margin each side) hold
+    // no CSS pixel a dot, so the screen takes the width.
+    await page.setViewportSize({ width: 500, height: 1600 });
+    await page.waitForFunction(() => Math.abs(document.getElementById('screen').getBoundingClientRect().width - 492) < 0.5,
+      null, { timeout: 10000 });
+    assert.ok(Math.abs((await measure()).height / c.ratio - 492 * 400 / 640) < 0.5, `${what}, then 500: the screen's shape`);
     await context.close();
   }
 });

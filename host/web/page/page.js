@@ -21,16 +21,40 @@ function say(en, ja) {
   $('status').textContent = ja ? `${en} / ${ja}` : en;
 }
 
-// The largest whole factor at which the 640 x 400 screen fits the page, in
-// the display's own pixels: with 1.25 or 1.5 of them to a CSS pixel, a
-// whole factor of CSS pixels would draw dots of unequal widths.
+// The on-screen keys: shown where the screen is touched, or when asked.
+const coarsePointer = matchMedia('(pointer: coarse)');
+function touchKeysShown() {
+  return $('show-keys').checked;
+}
+
+// The screen as large as the room for it allows: the page's width, and the
+// viewport's height less what must be seen with it (the keys, the status
+// and the buttons), so that nothing of it is below the fold. Where a dot of
+// the screen gets at least a CSS pixel, it is the largest whole factor of
+// the display's own pixels that fits (with 1.25 or 1.5 of them to a CSS
+// pixel, a whole factor of CSS pixels would draw dots of unequal widths);
+// where it does not (a phone), the screen fills the room at a non-integer
+// scale, its dots kept sharp (image-rendering: pixelated).
 function fitScreen() {
   const ratio = window.devicePixelRatio || 1;
-  const room = Math.min(document.documentElement.clientWidth - 32, 1280 * 2) * ratio;
-  const factor = Math.max(1, Math.floor(room / canvas.width));
-  canvas.style.width = `${(canvas.width * factor) / ratio}px`;
-  canvas.style.height = `${(canvas.height * factor) / ratio}px`;
-  canvas.dataset.scale = String(factor);
+  const keys = $('touch-keys');
+  keys.hidden = !touchKeysShown();
+  // A phone held sideways: the keys beside the screen, not under it.
+  const beside = !keys.hidden && window.innerWidth > window.innerHeight;
+  document.body.classList.toggle('keys-beside', beside);
+  const gap = 8;
+  const padding = 2 * parseFloat(getComputedStyle(document.body).paddingLeft);
+  let width = Math.min(document.documentElement.clientWidth - padding, 1280 * 2);
+  if (beside) width -= keys.getBoundingClientRect().width + gap;
+  let below = $('status').getBoundingClientRect().height + $('actions').getBoundingClientRect().height + 3 * gap;
+  if (!keys.hidden && !beside) below += keys.getBoundingClientRect().height + gap;
+  const height = window.innerHeight - below;
+  const scale = Math.max(0.1, Math.min(width / canvas.width, height / canvas.height));
+  let factor = scale;
+  if (scale >= 1) factor = Math.max(1, Math.floor(scale * ratio)) / ratio;
+  canvas.style.width = `${canvas.width * factor}px`;
+  canvas.style.height = `${canvas.height * factor}px`;
+  canvas.dataset.scale = String(factor * ratio);
   // The ratio changes with the browser's zoom and from one display to another.
   matchMedia(`(resolution: ${ratio}dppx)`).addEventListener('change', fitScreen, { once: true });
 }
@@ -175,6 +199,7 @@ async function startRun() {
   // when it has drawn something).
   context.fillRect(0, 0, canvas.width, canvas.height);
   $('console').textContent = '';
+  $('screen-text').textContent = '';
   $('summary-download').hidden = true;
   const worker = takeWorker(name);
   const run = { worker, files, asked: [], reading: 0 };
@@ -202,8 +227,11 @@ async function startRun() {
   $('start').disabled = true;
   delete document.body.dataset.firstWaitMs;
   setState('running');
-  say('Running… click the screen, then type.', '実行中… 画面をクリックしてからキーを押してください。');
-  canvas.focus();
+  if (touchKeysShown()) say('Running… type with the keys below the screen.', '実行中… 画面の下のキーで入力してください。');
+  else say('Running… click the screen, then type.', '実行中… 画面をクリックしてからキーを押してください。');
+  canvas.focus({ preventScroll: true });
+  // The screen, its keys and the status in view together.
+  $('stage').scrollIntoView({ block: 'start' });
 }
 
 function onWorkerMessage(run, m) {
@@ -221,6 +249,11 @@ function onWorkerMessage(run, m) {
       break;
     case 'text':
       showConsole(m.text);
+      break;
+    case 'words':
+      // The screen's text, in the live region: read out once it settles.
+      $('screen-text').textContent = m.text;
+      document.body.dataset.words = String(Number(document.body.dataset.words || 0) + 1);
       break;
     case 'waiting':
       // Milliseconds from the page's start and from the run's to the first wait.
@@ -273,8 +306,39 @@ function sendKey(event) {
 canvas.addEventListener('keydown', (e) => {
   if (!state.run || e.isComposing) return;
   if (e.metaKey) return;  // the desktop's and the browser's own shortcuts
+  // Tab and Shift+Tab leave the screen (the program reads no TAB).
+  if (e.key === 'Tab') return;
+  // A modifier alone types nothing; it is sent with the key it is held for.
+  if (['Shift', 'Control', 'Alt', 'Meta', 'CapsLock'].includes(e.key)) return;
   e.preventDefault();
   sendKey(hostKeyEvent(e));
+});
+
+// The on-screen keys type as the keyboard's keys do.
+for (const button of $('touch-keys').querySelectorAll('button')) {
+  button.addEventListener('click', () => {
+    if (!state.run) return;
+    sendKey({ code: button.dataset.code, key: button.dataset.key, mods: 0 });
+  });
+}
+$('show-keys').checked = coarsePointer.matches;
+$('show-keys').addEventListener('change', fitScreen);
+
+// The screen's text to the clipboard.
+$('copy-text').addEventListener('click', async () => {
+  const text = $('screen-text').textContent;
+  try {
+    await navigator.clipboard.writeText(text);
+    say('The screen\'s text is copied.', '画面の文字をコピーしました。');
+  } catch (e) {
+    // Where the clipboard is refused: the text selected, for the person to copy.
+    const range = document.createRange();
+    range.selectNodeContents($('screen-text'));
+    const selection = getSelection();
+    selection.removeAllRanges();
+    selection.addRange(range);
+    say('Copy the selected text (Ctrl+C).', '選んだ文字をコピーしてください（Ctrl+C）。');
+  }
 });
 
 $('screenshot').addEventListener('click', () => {

@@ -44,6 +44,7 @@ function keep(file, start, bytes) {
 // already sent: keys typed faster than the program draws give the page one
 // frame, not one a key (a frame is a megabyte).
 let frame = null;  // not yet posted
+let words = null;  // the screen's words, not yet posted
 let waitingNote = null;
 // Work done after the messages already sent to the worker.
 const later = new MessageChannel();
@@ -83,6 +84,10 @@ function show() {
     frame = null;
     postMessage({ type: 'frame', width, height, blinkShown, rgba: rgba.buffer }, [rgba.buffer]);
   }
+  if (words !== null) {
+    postMessage({ type: 'words', text: words });
+    words = null;
+  }
   // Only while it still waits: a key taken meanwhile brings another wait.
   if (waitingNote && wakeUp) postMessage(waitingNote);
   waitingNote = null;
@@ -92,6 +97,10 @@ function show() {
 self.rukosaPage = {
   postFrame(rgba, width, height, blinkShown) {
     frame = { rgba: rgba.slice(), width, height, blinkShown: Boolean(blinkShown) };
+    showLater();
+  },
+  postWords(text) {
+    words = text;
     showLater();
   },
   postText(handle, text) {

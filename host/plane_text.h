@@ -1,6 +1,7 @@
 // Text the graphics plane carries: glyphs of the character generator put on
 // it as patterns (the graphs' scale labels, large text of scale 1), found by
-// their dots so that a terminal without pictures can show them as characters.
+// their dots so that a terminal without pictures, and the screen's words
+// (host/screen_words.h), can show them as characters.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -18,6 +19,9 @@ struct PlaneChar {
   int columns = 1;
   bool operator==(const PlaneChar&) const = default;
 };
+
+// The graphics plane as 640 x 400 colour numbers, row by row.
+void read_plane_dots(std::vector<uint8_t>& dots);
 
 // Finds, at any dot position, 8 x 16 one-byte glyphs (letters, digits,
 // signs, kana) and 16 x 16 JIS glyphs (no line pieces) that stand on the

@@ -2,7 +2,7 @@
 // non-black dots is looked up in a table of the character generator's glyphs
 // (one-byte glyphs whole, JIS glyphs by one of their 8-dot halves), and a
 // window that matches is checked against the colours and the dots around it.
-#include "host/tty/plane_text.h"
+#include "host/plane_text.h"
 
 #include <array>
 #include <cstddef>
@@ -186,6 +186,13 @@ bool touched_straight(const InkRows& ink, const Glyph& g, int x, int y) {
 }
 
 }  // namespace
+
+void read_plane_dots(std::vector<uint8_t>& dots) {
+  dots.resize(static_cast<size_t>(pc98::kGraphicsWidth) * pc98::kGraphicsHeight);
+  for (int y = 0; y < pc98::kGraphicsHeight; ++y)
+    for (int x = 0; x < pc98::kGraphicsWidth; ++x)
+      dots[static_cast<size_t>(y) * pc98::kGraphicsWidth + x] = pc98::graphics_dot(x, y);
+}
 
 std::vector<PlaneChar> take_plane_text(std::vector<uint8_t>& dots, int cell_height) {
   const GlyphTable& table = text_glyphs();
