@@ -26,7 +26,8 @@
 #include "host/exit_status.h"
 #include "host/key_map.h"
 #include "host/tty/plane_text.h"
-#include "host/terminal.h"
+#include "host/signals.h"
+#include "host/tty/terminal_restore.h"
 #include "host/tty/terminal_description.h"
 #include "host/tty/terminal_input.h"
 #include "host/tty/terminal_picture.h"
@@ -331,7 +332,7 @@ std::string term_name() {
 }  // namespace
 
 TtyFrontEnd::TtyFrontEnd(TtyOptions options, KeyScript script)
-    : options_(options), script_(std::move(script)) {}
+    : options_(options), keys_(std::move(script)) {}
 
 TtyFrontEnd::~TtyFrontEnd() { stop(); }
 
@@ -490,7 +491,7 @@ void TtyFrontEnd::read_answers(uint64_t give_up, bool keep_keys) {
     decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), inputs);
     for (const TerminalInput& i : inputs) {
       if (i.kind != TerminalInput::Kind::kKey) take_answer(i);
-      else if (keep_keys) pc98::keyboard_push(i.key.code, i.key.shift);
+      else if (keep_keys) keys_.typed(i.key);
     }
   }
 }
@@ -736,10 +737,10 @@ void TtyFrontEnd::draw() {
 }
 
 bool TtyFrontEnd::read_terminal(int timeout_ms) {
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal::wake_fd(), POLLIN, 0}};
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals::wake_fd(), POLLIN, 0}};
   const int nfds = fds[1].fd >= 0 ? 2 : 1;
   const int ready = ::poll(fds, nfds, timeout_ms);
-  if (nfds == 2 && (fds[1].revents & POLLIN) != 0) terminal::drain_wake_fd();
+  if (nfds == 2 && (fds[1].revents & POLLIN) != 0) signals::drain_wake_fd();
   if (ready <= 0 || (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return false;
   char buffer[4096];
   const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
@@ -774,12 +775,11 @@ bool TtyFrontEnd::read_terminal(int timeout_ms) {
   }
   for (const TerminalInput& i : inputs)
     if (i.kind != TerminalInput::Kind::kKey) take_answer(i);
-  // Keys go into the machine's keyboard buffer as they arrive, as the
-  // keyboard interrupt puts them there: the program's flush drops keys
-  // typed ahead. While the terminal is too small nobody sees what a key
-  // would do, so none is taken.
+  // Keys go into the machine's keyboard buffer as they arrive
+  // (host/key_delivery.h). While the terminal is too small nobody sees
+  // what a key would do, so none is taken.
   if (screen_fits())
-    for (const Pc98Key& k : keys_of(inputs)) pc98::keyboard_push(k.code, k.shift);
+    for (const Pc98Key& k : keys_of(inputs)) keys_.typed(k);
   return true;
 }
 
@@ -788,32 +788,26 @@ bool TtyFrontEnd::screen_fits() const {
 }
 
 void TtyFrontEnd::notice_signals() {
-  if (terminal::take_resumed()) {
-    terminal::take_resized();
+  if (signals::take_resumed()) {
+    signals::take_resized();
     resume();
   }
-  if (terminal::take_resized()) take_terminal_size();
+  if (signals::take_resized()) take_terminal_size();
 }
 
 void TtyFrontEnd::wait_for_key() {
   if (!started_) throw pc98::ProgramEnd{exit_status::kNobodyCanType, true};
-  if (type_scripted_key(script_)) return;
+  if (keys_.at_wait()) return;
   while (pc98::keyboard_waiting() == 0) {
     notice_signals();
     take_terminal_size();
     draw();
-    const bool blinking = screen_fits() && screen_has_blink();
-    const int timeout_ms = blinking ? ms_to_blink_change(steady_ms()) + 1 : -1;
-    read_terminal(timeout_ms);
+    read_terminal(screen_fits() ? blink_wait_ms() : -1);
   }
 }
 
 void TtyFrontEnd::take_waiting_keys() {
-  if (!started_ || !script_.empty()) return;
-  // At most every few milliseconds: the program may write a great deal.
-  const uint64_t now = steady_ms();
-  if (now < next_key_look_ms_) return;
-  next_key_look_ms_ = now + 10;
+  if (!started_ || keys_.script_typing() || !keys_.time_to_look()) return;
   read_terminal(0);
 }
 

@@ -8,6 +8,7 @@
 
 #include "host/tty/console_tail.h"
 #include "host/front_end.h"
+#include "host/key_delivery.h"
 #include "host/key_script.h"
 #include "host/options.h"
 #include "host/tty/terminal_input.h"
@@ -106,13 +107,12 @@ class TtyFrontEnd : public HostFrontEnd {
   bool draw_picture();          // false: the picture does not fit, draw text
 
   TtyOptions options_;
-  KeyScript script_;
+  KeyDelivery keys_;
   bool started_ = false;
   bool colours_ = false;
   bool pairs_offset_ = false;   // colour pairs numbered from 1 (room for 64)
   bool bright_ = false;         // the terminal has 16 colours: use the bright ones
   TerminalKeyDecoder decoder_;
-  uint64_t next_key_look_ms_ = 0;
   std::vector<uint8_t> dots_;
   ConsoleTail tail_;
   int read_errors_ = 0;
