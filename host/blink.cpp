@@ -17,10 +17,12 @@ bool screen_has_blink() {
   return false;
 }
 
+bool blink_on_now() { return blink_phase_on(steady_ms()); }
+
 int blink_wait_ms() { return screen_has_blink() ? ms_to_blink_change(steady_ms()) + 1 : -1; }
 
 bool blink_changed(bool shown) {
-  return screen_has_blink() && blink_phase_on(steady_ms()) != shown;
+  return screen_has_blink() && blink_on_now() != shown;
 }
 
 uint64_t steady_ms() {

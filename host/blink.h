@@ -21,6 +21,9 @@ constexpr int ms_to_blink_change(uint64_t ms) {
                                              : kBlinkPeriodMs - p;
 }
 
+// Whether blinking glyphs show now.
+bool blink_on_now();
+
 // Whether any shown cell of the text screen blinks (so the front end must
 // wake up to redraw it).
 bool screen_has_blink();

@@ -291,7 +291,7 @@ bool TtyFrontEnd::draw_picture() {
   const PicturePlace place = place_picture(LINES, COLS, cell_width, cell_height);
   if (!place.fits) return false;
   std::vector<uint8_t> rgb;
-  pc98::render_screen_rgb(rgb, blink_phase_on(steady_ms()));
+  pc98::render_screen_rgb(rgb, blink_on_now());
   if (picture_shown_ && rgb == last_rgb_) return true;  // only a changed screen is sent
   if (!picture_shown_) {
     // The terminal's cells are blank around the picture; the cursor hidden
@@ -437,7 +437,7 @@ void TtyFrontEnd::draw() {
   const int top = (LINES - rows) / 2;
   const int left = (COLS - pc98::kTextColumns) / 2;
   const std::vector<TtyCell> cells =
-      compose_tty_screen(blink_phase_on(steady_ms()), options_.graphics, probe_.ambiguous_wide());
+      compose_tty_screen(blink_on_now(), options_.graphics, probe_.ambiguous_wide());
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < pc98::kTextColumns; ++c) {
       const TtyCell& cell = cells[static_cast<size_t>(r) * pc98::kTextColumns + c];

@@ -63,7 +63,7 @@ void WebFrontEnd::present() {
   // A screen with nothing blinking looks the same in both phases: it shows
   // its blinking glyphs (none), so the page never waits for a phase it
   // would not be drawn again for.
-  blink_shown_ = !screen_has_blink() || blink_phase_on(steady_ms());
+  blink_shown_ = !screen_has_blink() || blink_on_now();
   pc98::render_screen_rgb(rgb_, blink_shown_);
   // The canvas takes RGBA; the conversion costs far less here than in the
   // page's script.

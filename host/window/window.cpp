@@ -212,7 +212,7 @@ void WindowFrontEnd::stop() {
 
 void WindowFrontEnd::present() {
   if (!started_) return;
-  blink_shown_ = blink_phase_on(steady_ms());
+  blink_shown_ = blink_on_now();
   pc98::render_screen_rgb(rgb_, blink_shown_);
   rgb_.resize(static_cast<size_t>(pc98::kScreenWidth) * pc98::kScreenHeight * 3);
   sdl().UpdateTexture(texture_, nullptr, rgb_.data(), pc98::kScreenWidth * 3);
