@@ -74,7 +74,6 @@ class TtyFrontEnd : public HostFrontEnd {
   bool pairs_offset_ = false;   // colour pairs numbered from 1 (room for 64)
   bool bright_ = false;         // the terminal has 16 colours: use the bright ones
   TerminalKeyDecoder decoder_;
-  std::vector<uint8_t> dots_;
   ConsoleTail tail_;
   int read_errors_ = 0;
   uint64_t last_input_ms_ = 0;  // when the terminal last sent something
