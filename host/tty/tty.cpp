@@ -52,10 +52,10 @@ constexpr int kProbeWaitMs = 150;
 constexpr int kLastAnswersWaitMs = 1000;
 // The kitty image the screen is shown as.
 constexpr int kScreenImage = 1;
-
-}  // namespace
-
-namespace {
+// Bracketed paste on and off (xterm's private mode 2004), for terminals
+// whose description has no BE and BD.
+constexpr char kPasteModeOn[] = "\x1b[?2004h";
+constexpr char kPasteModeOff[] = "\x1b[?2004l";
 
 short curses_colour(uint8_t pc98_colour, bool bright) {
   static constexpr short kBase[8] = {COLOR_BLACK, COLOR_BLUE,  COLOR_RED,    COLOR_MAGENTA,
@@ -222,7 +222,7 @@ bool TtyFrontEnd::start(std::string& error) {
 // it, as any unknown private mode.
 void TtyFrontEnd::enter_paste_mode() {
   std::string on = capability("BE");
-  if (on.empty()) on = "\x1b[?2004h";
+  if (on.empty()) on = kPasteModeOn;
   std::fwrite(on.data(), 1, on.size(), stdout);
   std::fflush(stdout);
 }
@@ -324,7 +324,7 @@ void TtyFrontEnd::remove_picture() {
 namespace {
 std::string paste_mode_off() {
   std::string off = capability("BD");
-  return off.empty() ? "\x1b[?2004l" : off;
+  return off.empty() ? std::string(kPasteModeOff) : off;
 }
 }  // namespace
 
