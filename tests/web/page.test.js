@@ -324,6 +324,17 @@ test('the screen scales by whole display pixels', { timeout: 60000 }, async () =
   }
 });
 
+// n Down keys typed in one go: the page sends them all before the worker
+// takes any.
+function downsAtOnce(page, n) {
+  return page.evaluate((count) => {
+    const screen = document.getElementById('screen');
+    for (let i = 0; i < count; i += 1) {
+      screen.dispatchEvent(new KeyboardEvent('keydown', { code: 'ArrowDown', key: 'ArrowDown', bubbles: true, cancelable: true }));
+    }
+  }, n);
+}
+
 // Keys typed far faster than the program draws: the page settles at once
 // with a few frames (a frame a key held a megabyte each on the page and kept
 // the program busy long after the typing), the keys past the machine's
@@ -334,12 +345,7 @@ test('three thousand keys at once', { timeout: 60000 }, async () => {
   await startSample(page);
   await settled(page);
   const before = Number(await page.evaluate(() => document.getElementById('screen').dataset.frames));
-  await page.evaluate(() => {
-    const screen = document.getElementById('screen');
-    for (let i = 0; i < 3000; i += 1) {
-      screen.dispatchEvent(new KeyboardEvent('keydown', { code: 'ArrowDown', key: 'ArrowDown', bubbles: true, cancelable: true }));
-    }
-  });
+  await downsAtOnce(page, 3000);
   await settled(page);
   const frames = Number(await page.evaluate(() => document.getElementById('screen').dataset.frames)) - before;
   assert.ok(frames <= 100, `${frames} frames for 3000 keys`);
@@ -364,12 +370,7 @@ test('keys typed ahead are dropped by the program\'s flush, as natively', { time
   await startSample(page, { program: 'rukosa98p' });
   await settled(page);
   const waits = Number(await page.evaluate(() => document.body.dataset.waits));
-  await page.evaluate(() => {
-    const screen = document.getElementById('screen');
-    for (let i = 0; i < 3; i += 1) {
-      screen.dispatchEvent(new KeyboardEvent('keydown', { code: 'ArrowDown', key: 'ArrowDown', bubbles: true, cancelable: true }));
-    }
-  });
+  await downsAtOnce(page, 3);
   await page.waitForFunction((before) => Number(document.body.dataset.waits) > before, waits, { timeout: 30000 });
   await settled(page);
   await page.keyboard.press('Enter');
