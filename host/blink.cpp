@@ -17,6 +17,14 @@ bool screen_has_blink() {
   return false;
 }
 
+bool blink_on_now() { return blink_phase_on(steady_ms()); }
+
+int blink_wait_ms() { return screen_has_blink() ? ms_to_blink_change(steady_ms()) + 1 : -1; }
+
+bool blink_changed(bool shown) {
+  return screen_has_blink() && blink_on_now() != shown;
+}
+
 uint64_t steady_ms() {
   static const auto start = std::chrono::steady_clock::now();
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(

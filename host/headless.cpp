@@ -6,7 +6,7 @@
 
 #include "host/exit_status.h"
 #include "host/key_map.h"
-#include "host/printable.h"
+#include "host/message_line.h"
 #include "host/screen_dump.h"
 #include "pc98/bios.h"
 
@@ -27,8 +27,7 @@ void HeadlessFrontEnd::stop() {
 }
 
 void HeadlessFrontEnd::warn(const std::string& message) {
-  std::fprintf(err_, "%s: %s\n", program_name_.c_str(), printable(message).c_str());
-  std::fflush(err_);
+  say_line(err_, program_name_, message);
 }
 
 void HeadlessFrontEnd::wait_for_key() {

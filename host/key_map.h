@@ -1,5 +1,5 @@
 // The keys of the host's keyboard as the PC-98 keyboard gives them, shared by
-// the terminal and the window front ends, and the text that tells a person.
+// the terminal, the window and the browser, and the text that tells a person.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -20,7 +20,7 @@ struct Pc98Key {
   bool operator==(const Pc98Key&) const = default;
 };
 
-// Keys without a character, named alike by both front ends.
+// Keys without a character, named alike by every front end.
 enum class NamedKey {
   kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert, kDel,
   kBackspace, kTab, kEnter, kEscape,

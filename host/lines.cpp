@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "host/key_map.h"
-#include "host/printable.h"
+#include "host/message_line.h"
 #include "host/screen_dump.h"
 #include "host/screen_words.h"
 #include "pc98/machine.h"
@@ -23,10 +23,7 @@ bool LinesFrontEnd::start(std::string&) { return true; }
 
 void LinesFrontEnd::stop() { show_screen(); }
 
-void LinesFrontEnd::warn(const std::string& message) {
-  std::fprintf(err_, "%s: %s\n", program_name_.c_str(), printable(message).c_str());
-  std::fflush(err_);
-}
+void LinesFrontEnd::warn(const std::string& message) { say_line(err_, program_name_, message); }
 
 void LinesFrontEnd::show_screen() {
   const std::string words = screen_words();

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "host/exit_status.h"
-#include "host/ending_signals.h"
+#include "host/signals.h"
 #include "host/file_notes.h"
 #include "host/front_end.h"
 #include "host/headless.h"
 #include "host/key_script.h"
 #include "host/options.h"
-#include "host/printable.h"
+#include "host/message_line.h"
 #include "host/screen_dump.h"
 #include "host/transcript_file.h"
 #include "pc98/libc.h"
@@ -59,7 +59,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
               HostStreams streams) {
   const std::string name = identity.program_name;
   auto say = [&](const std::string& line) {
-    std::fprintf(streams.err, "%s: %s\n", name.c_str(), printable(line).c_str());
+    say_line(streams.err, name, line);
   };
   // Whether everything meant for standard output reached it (a full disk,
   // a pipe nobody reads while SIGPIPE is ignored); said when not.
@@ -170,7 +170,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   int status = 0;
   std::string late_message;  // said after the display is given back
   TranscriptFile transcript;  // streamed while the program runs
-  install_ending_signal_handlers();
+  signals::install_ending_handlers();
   {
     std::string error;
     if (!front_end->start(error)) {

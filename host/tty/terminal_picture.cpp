@@ -7,6 +7,15 @@
 namespace host {
 namespace {
 
+// The protocols' escapes. A kitty graphics command is an APC "ESC _ G"
+// ended by ST "ESC \"; a sixel image is a DCS "ESC P" whose parameters
+// are 0 (aspect from the raster attributes), 1 (dots no colour sets keep
+// what lies behind) and 0 (the grid size of the terminal), then "q", ended
+// by ST.
+constexpr char kKittyEscStart[] = "\x1b_G";
+constexpr char kStringTerminator[] = "\x1b\\";
+constexpr char kSixelEscStart[] = "\x1bP0;1;0q";
+
 // The PC-98 colour number of a dot: bit 0 blue, bit 1 red, bit 2 green.
 int colour_of(const uint8_t* p) {
   return (p[2] != 0 ? 1 : 0) | (p[0] != 0 ? 2 : 0) | (p[1] != 0 ? 4 : 0);
@@ -51,9 +60,10 @@ std::string base64(const uint8_t* data, size_t n) {
 std::string encode_sixel(const std::vector<uint8_t>& rgb, int width, int height) {
   std::string out;
   out.reserve(64 * 1024);
-  // P2 = 1: dots no colour sets keep what lies behind (every dot here has
-  // one); aspect ratio 1:1 from the raster attributes.
-  out += "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
+  // Every dot here has a colour; the raster attributes give the aspect
+  // ratio 1:1 and the size.
+  out += kSixelEscStart;
+  out += "\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
   for (int c = 0; c < 8; ++c) {
     const int r = (c & 2) != 0 ? 100 : 0, g = (c & 4) != 0 ? 100 : 0, b = (c & 1) != 0 ? 100 : 0;
     out += "#" + std::to_string(c) + ";2;" + std::to_string(r) + ";" + std::to_string(g) + ";" +
@@ -93,29 +103,35 @@ std::string encode_sixel(const std::vector<uint8_t>& rgb, int width, int height)
     }
     if (band + 6 < height) out += '-';
   }
-  out += "\x1b\\";
+  out += kStringTerminator;
   return out;
 }
 
 std::string encode_kitty(const std::vector<uint8_t>& rgb, int width, int height, int id) {
   const std::string data = base64(rgb.data(), static_cast<size_t>(width) * height * 3);
-  std::string out = "\x1b_Ga=d,d=i,i=" + std::to_string(id) + ",q=2\x1b\\";
+  std::string out = kitty_delete(id);
   constexpr size_t kChunk = 4096;
   for (size_t at = 0; at < data.size() || at == 0; at += kChunk) {
     const bool more = at + kChunk < data.size();
-    out += "\x1b_G";
+    out += kKittyEscStart;
     if (at == 0) {
       out += "a=T,f=24,s=" + std::to_string(width) + ",v=" + std::to_string(height) +
              ",i=" + std::to_string(id) + ",C=1,q=2,";
     }
     out += more ? "m=1;" : "m=0;";
     out.append(data, at, kChunk);
-    out += "\x1b\\";
+    out += kStringTerminator;
     if (data.empty()) break;
   }
   return out;
 }
 
-std::string kitty_query() { return "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"; }
+std::string kitty_delete(int id) {
+  return kKittyEscStart + ("a=d,d=i,i=" + std::to_string(id) + ",q=2") + kStringTerminator;
+}
+
+std::string kitty_query() {
+  return kKittyEscStart + std::string("i=31,s=1,v=1,a=q,t=d,f=24;AAAA") + kStringTerminator;
+}
 
 }  // namespace host

@@ -19,6 +19,10 @@ std::string encode_sixel(const std::vector<uint8_t>& rgb, int width, int height)
 // earlier placements are deleted first.
 std::string encode_kitty(const std::vector<uint8_t>& rgb, int width, int height, int id);
 
+// The kitty graphics command that deletes image id and its placements from
+// the screen; the terminal answers nothing.
+std::string kitty_delete(int id);
+
 // The query that a terminal with the kitty graphics protocol answers with
 // "ESC _ G i=31;OK ESC \".
 std::string kitty_query();

@@ -1,6 +1,6 @@
-// The terminal front end: text VRAM drawn with ncursesw cell for cell, the
-// graphics plane as coloured braille, keys mapped to PC-98 keys, the terminal
-// given back as found.
+// The terminal front end: ncursesw draws the composed cells (or the
+// terminal's picture), the terminal's bytes become PC-98 keys, and the
+// terminal is given back as found.
 #include "host/tty/tty.h"
 
 #include <curses.h>
@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -20,22 +19,19 @@
 #include <optional>
 #include <string_view>
 
-#include "host/tty/ambiguous_width.h"
 #include "host/blink.h"
 #include "host/console_echo.h"
 #include "host/exit_status.h"
 #include "host/key_map.h"
-#include "host/plane_text.h"
-#include "host/terminal.h"
+#include "host/signals.h"
+#include "host/tty/terminal_restore.h"
 #include "host/tty/terminal_description.h"
 #include "host/tty/terminal_input.h"
 #include "host/tty/terminal_picture.h"
+#include "host/tty/terminal_probe.h"
 #include "pc98/bios.h"
-#include "pc98/charset.h"
 #include "pc98/lio.h"
 #include "pc98/screen.h"
-#include "pc98/screen_text.h"
-#include "pc98/text_cell.h"
 
 namespace host {
 namespace {
@@ -54,193 +50,12 @@ constexpr int kProbeWaitMs = 150;
 // Until how long after the questions the end waits for answers still
 // missing.
 constexpr int kLastAnswersWaitMs = 1000;
-
-bool is_blank_text(const std::u32string& t) { return t.empty() || t == U" "; }
-
-// Braille dot bit of the block at (bx, by), bx 0-1 across, by 0-3 down.
-constexpr uint8_t braille_bit(int bx, int by) {
-  if (by < 3) return static_cast<uint8_t>(bx == 0 ? 1 << by : 1 << (by + 3));
-  return bx == 0 ? 0x40 : 0x80;
-}
-
-}  // namespace
-
-BrailleCell braille_for_cell(const std::vector<uint8_t>& dots, int row, int column,
-                             int cell_height) {
-  const int x0 = column * 8;
-  const int y0 = row * cell_height;
-  auto dot = [&](int x, int y) {
-    return static_cast<uint8_t>(dots[static_cast<size_t>(y) * pc98::kGraphicsWidth + x] & 7);
-  };
-  std::array<int, 8> count{};
-  for (int y = y0; y < y0 + cell_height; ++y)
-    for (int x = x0; x < x0 + 8; ++x) ++count[dot(x, y)];
-  uint8_t bg = 0;
-  for (uint8_t c = 1; c < 8; ++c)
-    if (count[c] > count[bg]) bg = c;
-  // Black behind a quarter of the cell or more stays the background: a
-  // stroke that covers most of a cell shows as its dots on black, not as a
-  // block of its colour with black dots (an inverted cell).
-  if (count[0] * 4 >= 8 * cell_height) bg = 0;
-
-  std::array<int, 8> other{};
-  uint8_t bits = 0;
-  for (int by = 0; by < 4; ++by) {
-    const int ya = y0 + by * cell_height / 4;
-    const int yb = y0 + (by + 1) * cell_height / 4;
-    for (int bx = 0; bx < 2; ++bx) {
-      bool set = false;
-      for (int y = ya; y < yb; ++y) {
-        for (int x = x0 + bx * 4; x < x0 + bx * 4 + 4; ++x) {
-          const uint8_t c = dot(x, y);
-          if (c != bg) {
-            set = true;
-            ++other[c];
-          }
-        }
-      }
-      if (set) bits |= braille_bit(bx, by);
-    }
-  }
-  BrailleCell cell;
-  cell.bg = bg;
-  if (bits == 0) return cell;
-  uint8_t fg = bg == 0 ? 7 : 0;
-  int best = -1;
-  for (uint8_t c = 0; c < 8; ++c) {
-    if (c != bg && other[c] > best) {
-      best = other[c];
-      fg = c;
-    }
-  }
-  cell.ch = static_cast<char32_t>(0x2800 + bits);
-  cell.fg = fg;
-  return cell;
-}
-
-std::vector<TtyCell> compose_tty_screen(bool blink_on, bool graphics, bool ambiguous_wide) {
-  const int rows = pc98::screen_rows();
-  const int cell_height = pc98::kGraphicsHeight / rows;
-  std::vector<uint8_t> dots;
-  std::vector<PlaneChar> plane_text;
-  if (graphics) {
-    read_plane_dots(dots);
-    plane_text = take_plane_text(dots, cell_height);  // the rest stays braille
-  }
-
-  std::vector<TtyCell> cells(static_cast<size_t>(rows) * pc98::kTextColumns);
-  for (int r = 0; r < rows; ++r) {
-    bool covered = false;  // this column is the right half of the character before
-    for (int c = 0; c < pc98::kTextColumns; ++c) {
-      if (covered) {
-        covered = false;
-        continue;
-      }
-      TtyCell& cell = cells[static_cast<size_t>(r) * pc98::kTextColumns + c];
-      namespace attr = pc98::attr;
-      const uint8_t a = pc98::text_attr_at(r, c);
-      const uint8_t colour = attr::colour(a);
-      const bool visible = (a & attr::kVisible) != 0;
-      const bool blink = (a & attr::kBlink) != 0;
-      const bool reverse = (a & attr::kReverse) != 0;
-      const bool underline = (a & attr::kUnderline) != 0;
-      const bool vertical_line = (a & attr::kVerticalLine) != 0;
-      const bool glyph_shown = visible && (!blink || blink_on);
-
-      const pc98::CellChar ct = pc98::cell_char(r, c);
-      std::u32string text = U" ";
-      int columns = 1;
-      bool wide = false;
-      if (ct.columns == 2) {
-        // A narrow character of two cells: the blank that fills its second
-        // column is drawn on its own here.
-        wide = pc98::unicode_is_wide(ct.ch);
-        if (c + 1 < pc98::kTextColumns) {
-          columns = 2;
-          if (glyph_shown) text = std::u32string(1, ct.ch);
-          // A terminal that draws ambiguous-width characters wide gets a
-          // stand-in that fills both cells.
-          if (glyph_shown && ambiguous_wide && is_ambiguous_width(ct.ch)) {
-            const std::u32string s = two_column_stand_in(ct.ch);
-            text = s.substr(0, 1);
-            wide = s.size() == 1;
-          }
-        } else if (!wide && glyph_shown) {
-          text = std::u32string(1, ct.ch);  // a narrow character still fits the last column
-        }
-      } else if (ct.columns == 1 && glyph_shown) {
-        // One cell: where the terminal would draw it two columns wide, a
-        // stand-in of one column keeps the cells behind it in place.
-        text = std::u32string(1, ambiguous_wide ? one_column_stand_in(ct.ch) : ct.ch);
-      }
-
-      BrailleCell behind;
-      if (graphics) behind = braille_for_cell(dots, r, c, cell_height);
-
-      cell.underline = underline;
-      cell.inverse = reverse;
-      if (reverse) {
-        cell.fg = behind.bg;
-        cell.bg = colour;
-        if (cell.fg == cell.bg) cell.fg = colour == 0 ? 7 : 0;
-      } else {
-        cell.fg = colour;
-        cell.bg = behind.bg;
-      }
-      const bool blank = is_blank_text(text);
-      if (blank && vertical_line) {
-        text = std::u32string(1, ambiguous_wide ? one_column_stand_in(U'\u2502') : U'\u2502');
-      } else if (blank && !reverse && columns == 1 && behind.ch != U' ') {
-        text = std::u32string(1, behind.ch);
-        cell.fg = behind.fg;
-        cell.bg = behind.bg;
-      }
-      cell.text = text;
-
-      if (columns == 2) {
-        TtyCell& right = cells[static_cast<size_t>(r) * pc98::kTextColumns + c + 1];
-        right = cell;
-        if (wide && !is_blank_text(text)) {
-          right.text.clear();  // the wide character covers this column
-        } else {
-          right.text = U" ";
-        }
-        if (is_blank_text(text)) cell.text = U" ";
-        covered = true;
-      }
-    }
-  }
-  // Characters on the graphics plane show in their cells where the text
-  // screen shows nothing there but the plane.
-  auto free_cell = [&](int r, int c) {
-    if (r < 0 || r >= rows || c < 0 || c >= pc98::kTextColumns) return false;
-    const TtyCell& cell = cells[static_cast<size_t>(r) * pc98::kTextColumns + c];
-    const bool plane_only = cell.text == U" " || (cell.text.size() == 1 && cell.text[0] >= 0x2800 &&
-                                                  cell.text[0] <= 0x28FF);
-    return plane_only && !cell.inverse && !cell.underline;
-  };
-  for (const PlaneChar& p : plane_text) {
-    if (!free_cell(p.row, p.column) || (p.columns == 2 && !free_cell(p.row, p.column + 1))) continue;
-    // Where the terminal draws the character one column wide, the second
-    // column keeps what it shows.
-    const bool wide = p.columns == 2 && pc98::unicode_is_wide(p.ch);
-    if (p.columns == 1 && pc98::unicode_is_wide(p.ch)) continue;
-    if (ambiguous_wide && is_ambiguous_width(p.ch)) continue;
-    TtyCell& cell = cells[static_cast<size_t>(p.row) * pc98::kTextColumns + p.column];
-    cell.text = std::u32string(1, p.ch);
-    cell.fg = p.colour == cell.bg ? (cell.bg == 0 ? 7 : 0) : p.colour;
-    if (wide) {
-      TtyCell& right = cells[static_cast<size_t>(p.row) * pc98::kTextColumns + p.column + 1];
-      right.text.clear();
-      right.bg = cell.bg;
-    }
-  }
-  return cells;
-}
-
-// ---------------------------------------------------------------------------
-
-namespace {
+// The kitty image the screen is shown as.
+constexpr int kScreenImage = 1;
+// Bracketed paste on and off (xterm's private mode 2004), for terminals
+// whose description has no BE and BD.
+constexpr char kPasteModeOn[] = "\x1b[?2004h";
+constexpr char kPasteModeOff[] = "\x1b[?2004l";
 
 short curses_colour(uint8_t pc98_colour, bool bright) {
   static constexpr short kBase[8] = {COLOR_BLACK, COLOR_BLUE,  COLOR_RED,    COLOR_MAGENTA,
@@ -324,7 +139,7 @@ std::string term_name() {
 }  // namespace
 
 TtyFrontEnd::TtyFrontEnd(TtyOptions options, KeyScript script)
-    : options_(options), script_(std::move(script)) {}
+    : options_(options), keys_(std::move(script)) {}
 
 TtyFrontEnd::~TtyFrontEnd() { stop(); }
 
@@ -407,49 +222,18 @@ bool TtyFrontEnd::start(std::string& error) {
 // it, as any unknown private mode.
 void TtyFrontEnd::enter_paste_mode() {
   std::string on = capability("BE");
-  if (on.empty()) on = "\x1b[?2004h";
+  if (on.empty()) on = kPasteModeOn;
   std::fwrite(on.data(), 1, on.size(), stdout);
   std::fflush(stdout);
 }
 
-PicturePlace place_picture(int lines, int cols, int cell_width, int cell_height) {
-  PicturePlace place;
-  if (cell_width <= 0 || cell_height <= 0) {
-    // Dots per cell not known: the top left corner, if the terminal is at
-    // least the text screen's size.
-    place.fits = lines > pc98::kTextVramRows && cols >= pc98::kTextColumns;
-    return place;
-  }
-  const int need_cols = (pc98::kScreenWidth + cell_width - 1) / cell_width;
-  const int need_lines = (pc98::kScreenHeight + cell_height - 1) / cell_height;
-  // One line more than the picture: a terminal that scrolls after a sixel
-  // image at the bottom never scrolls it away.
-  place.fits = cols >= need_cols && lines > need_lines;
-  if (!place.fits) return place;
-  place.row = (lines - need_lines - 1) / 2;
-  place.column = (cols - need_cols) / 2;
-  return place;
-}
-
 void TtyFrontEnd::probe_terminal() {
-  const bool ask_graphics = options_.graphics == TerminalGraphics::kAutomatic;
-  const bool ask_width = options_.ambiguous == AmbiguousWidth::kDetect;
-  picture_ = options_.graphics == TerminalGraphics::kAutomatic ? TerminalGraphics::kBraille
-                                                              : options_.graphics;
-  ambiguous_wide_ = options_.ambiguous == AmbiguousWidth::kWide;
-  if (!ask_graphics && !ask_width) return;
-  // On the alternate screen, cleared: one ambiguous-width character at the
-  // start of line 2 and the cursor position after it (a report at line 1
-  // could be mistaken for a key), the kitty graphics query, and the device
-  // attributes, which every terminal answers last.
+  probe_ = TerminalProbe(options_.graphics, options_.ambiguous);
+  if (!probe_.asks()) return;
   refresh();
-  std::string ask = "\x1b[2;1H";
-  if (ask_width) ask += "\xe2\x94\x80\x1b[6n";  // U+2500, ambiguous in East Asia
-  if (ask_graphics) ask += kitty_query();
-  ask += "\x1b[c";
+  const std::string ask = probe_.questions();
   std::fwrite(ask.data(), 1, ask.size(), stdout);
   std::fflush(stdout);
-  probe_open_ = true;
   probe_sent_ms_ = steady_ms();
   // A terminal near by answers at once; one far away (or one that answers
   // nothing) is not waited for long: its answers are taken when they come,
@@ -466,7 +250,7 @@ void TtyFrontEnd::probe_terminal() {
 // nothing.
 void TtyFrontEnd::take_last_answers() {
   read_answers(probe_sent_ms_ + kLastAnswersWaitMs, false);
-  probe_open_ = false;
+  probe_.close();
 }
 
 // Reads what the terminal sends until its answers are all in or give_up
@@ -474,7 +258,7 @@ void TtyFrontEnd::take_last_answers() {
 // keep_keys.
 void TtyFrontEnd::read_answers(uint64_t give_up, bool keep_keys) {
   char buffer[512];
-  while (probe_open_ && steady_ms() < give_up) {
+  while (probe_.open() && steady_ms() < give_up) {
     pollfd in{STDIN_FILENO, POLLIN, 0};
     if (::poll(&in, 1, static_cast<int>(give_up - steady_ms())) <= 0) break;
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
@@ -483,38 +267,15 @@ void TtyFrontEnd::read_answers(uint64_t give_up, bool keep_keys) {
     decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), inputs);
     for (const TerminalInput& i : inputs) {
       if (i.kind != TerminalInput::Kind::kKey) take_answer(i);
-      else if (keep_keys) pc98::keyboard_push(i.key.code, i.key.shift);
+      else if (keep_keys) keys_.typed(i.key);
     }
   }
 }
 
-// One answer to the start-up questions, now or later: what it tells is
-// taken, and the screen drawn anew when it changes what is shown. Answers
-// after the device attributes (the last one asked) are not ours.
+// One answer to the start-up questions, now or later: the screen is drawn
+// anew when it changes what is shown.
 void TtyFrontEnd::take_answer(const TerminalInput& answer) {
-  if (!probe_open_) return;
-  const bool ask_graphics = options_.graphics == TerminalGraphics::kAutomatic;
-  const bool ask_width = options_.ambiguous == AmbiguousWidth::kDetect;
-  const TerminalGraphics was_picture = picture_;
-  const bool was_wide = ambiguous_wide_;
-  switch (answer.kind) {
-    case TerminalInput::Kind::kCursorReport:
-      if (ask_width && answer.numbers.size() == 2 && answer.numbers[0] == 2)
-        ambiguous_wide_ = answer.numbers[1] >= 3;
-      break;
-    case TerminalInput::Kind::kGraphicsReply:
-      if (ask_graphics && answer.text.find("OK") != std::string::npos) picture_ = TerminalGraphics::kKitty;
-      break;
-    case TerminalInput::Kind::kDeviceAttributes:
-      probe_open_ = false;
-      for (size_t k = 1; k < answer.numbers.size(); ++k)
-        if (ask_graphics && answer.numbers[k] == 4 && picture_ != TerminalGraphics::kKitty)
-          picture_ = TerminalGraphics::kSixel;
-      break;
-    case TerminalInput::Kind::kKey:
-      break;
-  }
-  if (picture_ != was_picture || ambiguous_wide_ != was_wide) {
+  if (probe_.take(answer)) {
     picture_shown_ = false;
     clearok(curscr, TRUE);
   }
@@ -530,7 +291,7 @@ bool TtyFrontEnd::draw_picture() {
   const PicturePlace place = place_picture(LINES, COLS, cell_width, cell_height);
   if (!place.fits) return false;
   std::vector<uint8_t> rgb;
-  pc98::render_screen_rgb(rgb, blink_phase_on(steady_ms()));
+  pc98::render_screen_rgb(rgb, blink_on_now());
   if (picture_shown_ && rgb == last_rgb_) return true;  // only a changed screen is sent
   if (!picture_shown_) {
     // The terminal's cells are blank around the picture; the cursor hidden
@@ -540,8 +301,8 @@ bool TtyFrontEnd::draw_picture() {
     refresh();
   }
   std::string bytes = tparm_cursor(place.row, place.column);
-  bytes += picture_ == TerminalGraphics::kKitty
-               ? encode_kitty(rgb, pc98::kScreenWidth, pc98::kScreenHeight, 1)
+  bytes += probe_.picture() == TerminalGraphics::kKitty
+               ? encode_kitty(rgb, pc98::kScreenWidth, pc98::kScreenHeight, kScreenImage)
                : encode_sixel(rgb, pc98::kScreenWidth, pc98::kScreenHeight);
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fflush(stdout);
@@ -550,10 +311,20 @@ bool TtyFrontEnd::draw_picture() {
   return true;
 }
 
+// A kitty picture stays on the screen until it is deleted; a sixel image
+// is text the next drawing covers.
+void TtyFrontEnd::remove_picture() {
+  picture_shown_ = false;
+  if (probe_.picture() != TerminalGraphics::kKitty) return;
+  const std::string gone = kitty_delete(kScreenImage);
+  std::fwrite(gone.data(), 1, gone.size(), stdout);
+  std::fflush(stdout);
+}
+
 namespace {
 std::string paste_mode_off() {
   std::string off = capability("BD");
-  return off.empty() ? "\x1b[?2004l" : off;
+  return off.empty() ? std::string(kPasteModeOff) : off;
 }
 }  // namespace
 
@@ -606,11 +377,7 @@ void TtyFrontEnd::stop() {
   if (!started_) return;
   started_ = false;
   take_last_answers();
-  if (picture_ == TerminalGraphics::kKitty && picture_shown_) {
-    const std::string gone = "\x1b_Ga=d,d=i,i=1,q=2\x1b\\";
-    std::fwrite(gone.data(), 1, gone.size(), stdout);
-    std::fflush(stdout);
-  }
+  if (picture_shown_) remove_picture();
   leave_paste_mode();
   endwin();
   terminal::clear_leave_sequence();
@@ -659,23 +426,19 @@ void TtyFrontEnd::draw() {
     draw_too_small(LINES, COLS);
     return;
   }
-  if ((picture_ == TerminalGraphics::kKitty || picture_ == TerminalGraphics::kSixel) &&
+  if ((probe_.picture() == TerminalGraphics::kKitty || probe_.picture() == TerminalGraphics::kSixel) &&
       draw_picture())
     return;
   if (picture_shown_) {
-    picture_shown_ = false;
-    if (picture_ == TerminalGraphics::kKitty) {
-      const std::string gone = "\x1b_Ga=d,d=i,i=1,q=2\x1b\\";
-      std::fwrite(gone.data(), 1, gone.size(), stdout);
-    }
+    remove_picture();
     clearok(curscr, TRUE);
   }
   // A terminal larger than the screen shows it in the middle.
   const int top = (LINES - rows) / 2;
   const int left = (COLS - pc98::kTextColumns) / 2;
   const std::vector<TtyCell> cells =
-      compose_tty_screen(blink_phase_on(steady_ms()), options_.graphics != TerminalGraphics::kNone,
-                         ambiguous_wide_);
+      compose_tty_screen(blink_on_now(), options_.graphics != TerminalGraphics::kNone,
+                         probe_.ambiguous_wide());
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < pc98::kTextColumns; ++c) {
       const TtyCell& cell = cells[static_cast<size_t>(r) * pc98::kTextColumns + c];
@@ -730,10 +493,10 @@ void TtyFrontEnd::draw() {
 }
 
 bool TtyFrontEnd::read_terminal(int timeout_ms) {
-  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal::wake_fd(), POLLIN, 0}};
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals::wake_fd(), POLLIN, 0}};
   const int nfds = fds[1].fd >= 0 ? 2 : 1;
   const int ready = ::poll(fds, nfds, timeout_ms);
-  if (nfds == 2 && (fds[1].revents & POLLIN) != 0) terminal::drain_wake_fd();
+  if (nfds == 2 && (fds[1].revents & POLLIN) != 0) signals::drain_wake_fd();
   if (ready <= 0 || (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return false;
   char buffer[4096];
   const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
@@ -768,12 +531,11 @@ bool TtyFrontEnd::read_terminal(int timeout_ms) {
   }
   for (const TerminalInput& i : inputs)
     if (i.kind != TerminalInput::Kind::kKey) take_answer(i);
-  // Keys go into the machine's keyboard buffer as they arrive, as the
-  // keyboard interrupt puts them there: the program's flush drops keys
-  // typed ahead. While the terminal is too small nobody sees what a key
-  // would do, so none is taken.
+  // Keys go into the machine's keyboard buffer as they arrive
+  // (host/key_delivery.h). While the terminal is too small nobody sees
+  // what a key would do, so none is taken.
   if (screen_fits())
-    for (const Pc98Key& k : keys_of(inputs)) pc98::keyboard_push(k.code, k.shift);
+    for (const Pc98Key& k : keys_of(inputs)) keys_.typed(k);
   return true;
 }
 
@@ -782,32 +544,26 @@ bool TtyFrontEnd::screen_fits() const {
 }
 
 void TtyFrontEnd::notice_signals() {
-  if (terminal::take_resumed()) {
-    terminal::take_resized();
+  if (signals::take_resumed()) {
+    signals::take_resized();
     resume();
   }
-  if (terminal::take_resized()) take_terminal_size();
+  if (signals::take_resized()) take_terminal_size();
 }
 
 void TtyFrontEnd::wait_for_key() {
   if (!started_) throw pc98::ProgramEnd{exit_status::kNobodyCanType, true};
-  if (type_scripted_key(script_)) return;
+  if (keys_.at_wait()) return;
   while (pc98::keyboard_waiting() == 0) {
     notice_signals();
     take_terminal_size();
     draw();
-    const bool blinking = screen_fits() && screen_has_blink();
-    const int timeout_ms = blinking ? ms_to_blink_change(steady_ms()) + 1 : -1;
-    read_terminal(timeout_ms);
+    read_terminal(screen_fits() ? blink_wait_ms() : -1);
   }
 }
 
 void TtyFrontEnd::take_waiting_keys() {
-  if (!started_ || !script_.empty()) return;
-  // At most every few milliseconds: the program may write a great deal.
-  const uint64_t now = steady_ms();
-  if (now < next_key_look_ms_) return;
-  next_key_look_ms_ = now + 10;
+  if (!started_ || keys_.script_typing() || !keys_.time_to_look()) return;
   read_terminal(0);
 }
 

@@ -1,52 +1,23 @@
-// The terminal front end: the text screen drawn cell for cell with ncursesw,
-// the graphics plane as coloured braille behind blank cells, keys in.
+// The terminal front end: the screen drawn with ncursesw, as the cells
+// host/tty/tty_screen.h composes (text, and the graphics plane as braille)
+// or as a sixel or kitty picture where the terminal shows one; keys in; the
+// terminal given back as found.
 #pragma once
 #include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
 
-#include "host/tty/console_tail.h"
 #include "host/front_end.h"
+#include "host/key_delivery.h"
 #include "host/key_script.h"
 #include "host/options.h"
+#include "host/tty/console_tail.h"
 #include "host/tty/terminal_input.h"
+#include "host/tty/terminal_probe.h"
+#include "host/tty/tty_screen.h"
 
 namespace host {
-
-// What one terminal column shows. text is empty in the right column of a
-// wide character (the left column's text covers both).
-struct TtyCell {
-  std::u32string text = U" ";
-  uint8_t fg = 7;          // PC-98 colour numbers 0-7
-  uint8_t bg = 0;
-  bool underline = false;
-  bool inverse = false;    // the cell is reversed (for terminals without colours)
-  bool operator==(const TtyCell&) const = default;
-};
-
-// The whole screen as terminal columns, screen_rows() rows of 80, row by row.
-// blink_on false hides blinking glyphs; graphics false leaves the graphics
-// plane out.
-// ambiguous_wide: the terminal draws ambiguous-width characters two columns
-// wide; those of two cells are then shown over both, those of one cell by a
-// stand-in of one column.
-std::vector<TtyCell> compose_tty_screen(bool blink_on, bool graphics, bool ambiguous_wide = false);
-
-// The braille character (U+2800 block) and colours that show the graphics
-// dots of one text cell: a braille dot covers a quarter of the cell's width
-// and height (4 x 4 dots in 25-row mode, 4 x 5 in 20-row mode). bg is the
-// colour most of the cell's dots have; the braille dots are the blocks with
-// another colour, shown in the most frequent of those. A cell of one colour
-// is a blank.
-struct BrailleCell {
-  char32_t ch = U' ';
-  uint8_t fg = 7;
-  uint8_t bg = 0;
-};
-// dots: the graphics plane, 640 x 400 colour numbers row by row.
-BrailleCell braille_for_cell(const std::vector<uint8_t>& dots, int row, int column,
-                             int cell_height);
 
 struct TtyOptions {
   // As a picture (kitty, sixel), as text with the graphics plane in braille
@@ -54,16 +25,6 @@ struct TtyOptions {
   TerminalGraphics graphics = TerminalGraphics::kAutomatic;
   AmbiguousWidth ambiguous = AmbiguousWidth::kDetect;
 };
-
-// Where the 640 x 400 picture goes in a terminal of cols x lines cells of
-// cell_width x cell_height dots (0: not known): the cell of its top left
-// corner, centred; fits false when it does not fit below the last line.
-struct PicturePlace {
-  int row = 0;
-  int column = 0;
-  bool fits = false;
-};
-PicturePlace place_picture(int lines, int cols, int cell_width, int cell_height);
 
 // The ncursesw front end. start() takes the terminal (alternate screen, raw
 // keys, colours); stop() gives it back exactly as found and prints what the
@@ -105,22 +66,19 @@ class TtyFrontEnd : public HostFrontEnd {
   void take_last_answers();
   void read_answers(uint64_t give_up, bool keep_keys);
   bool draw_picture();          // false: the picture does not fit, draw text
+  void remove_picture();
 
   TtyOptions options_;
-  KeyScript script_;
+  KeyDelivery keys_;
   bool started_ = false;
   bool colours_ = false;
   bool pairs_offset_ = false;   // colour pairs numbered from 1 (room for 64)
   bool bright_ = false;         // the terminal has 16 colours: use the bright ones
   TerminalKeyDecoder decoder_;
-  uint64_t next_key_look_ms_ = 0;
-  std::vector<uint8_t> dots_;
   ConsoleTail tail_;
   int read_errors_ = 0;
   uint64_t last_input_ms_ = 0;  // when the terminal last sent something
-  TerminalGraphics picture_ = TerminalGraphics::kBraille;  // what draw() shows
-  bool ambiguous_wide_ = false;
-  bool probe_open_ = false;     // the start-up questions are not all answered yet
+  TerminalProbe probe_;         // what draw() shows, as the terminal's answers chose
   uint64_t probe_sent_ms_ = 0;
   bool picture_shown_ = false;  // the terminal shows last_rgb_ now
   std::vector<uint8_t> last_rgb_;

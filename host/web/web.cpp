@@ -12,8 +12,8 @@
 #include "pc98/bios.h"
 #include "pc98/screen.h"
 
-// The page's side (host/web/worker.js): rukosaPage holds the key queue and
-// posts frames and text to the page.
+// The page's side (host/web/page/worker.js): rukosaPage holds the key events
+// not yet taken and posts frames and text to the page.
 EM_JS(void, web_post_frame, (const uint8_t* rgba, int width, int height, bool blink_shown), {
   rukosaPage.postFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, blink_shown);
 });
@@ -45,7 +45,7 @@ constexpr int kShift = 1, kCtrl = 2, kAlt = 4, kMeta = 8;
 
 }  // namespace
 
-WebFrontEnd::WebFrontEnd(KeyScript script) : script_(std::move(script)) {}
+WebFrontEnd::WebFrontEnd(KeyScript script) : keys_(std::move(script)) {}
 
 // No frame for the start: the machine's screen at reset is black, and the
 // page clears the canvas when it starts a run.
@@ -68,7 +68,7 @@ void WebFrontEnd::present() {
   // A screen with nothing blinking looks the same in both phases: it shows
   // its blinking glyphs (none), so the page never waits for a phase it
   // would not be drawn again for.
-  blink_shown_ = !screen_has_blink() || blink_phase_on(steady_ms());
+  blink_shown_ = !screen_has_blink() || blink_on_now();
   pc98::render_screen_rgb(rgb_, blink_shown_);
   // The canvas takes RGBA; the conversion costs far less here than in the
   // page's script.
@@ -88,6 +88,10 @@ void WebFrontEnd::present() {
 }
 
 void WebFrontEnd::console_output(int handle, const char* bytes, size_t n) {
+  // Keys that came while the program worked (the page's events reach the
+  // worker when the program waits for a block of a file) reach it now, as
+  // the terminal's do.
+  if (started_ && !keys_.script_typing() && keys_.time_to_look()) take_page_keys();
   if (handle != 1 && handle != 2) return;
   const std::string utf8 = echo_[handle - 1].feed(std::string_view(bytes, n));
   if (!utf8.empty()) web_post_text(handle, utf8.data(), static_cast<int>(utf8.size()));
@@ -111,37 +115,24 @@ void WebFrontEnd::take_page_keys() {
     e.ctrl = (mods & kCtrl) != 0;
     e.alt = (mods & kAlt) != 0;
     e.meta = (mods & kMeta) != 0;
-    for (const Pc98Key& k : map_dom_key(e)) typed_.push(k);
+    for (const Pc98Key& k : map_dom_key(e)) keys_.typed(k);
   }
 }
 
 void WebFrontEnd::wait_for_key() {
+  // The keys the page sent since the program last looked go into the
+  // keyboard buffer as they come (host/key_delivery.h): the program reads
+  // the first at once, and its flush drops those typed ahead. A screen that
+  // a key typed ahead passes over is not drawn (keys typed fast cost no
+  // frame each).
   take_page_keys();
-  // A screen that a key typed ahead passes over at once is not drawn: only
-  // the one the program waits on (keys typed fast cost no frame each).
-  bool drawn = typed_.empty();
-  if (drawn) present();
-  if (type_scripted_key(script_)) {
-    if (!drawn) present();
-    return;
-  }
-  for (;;) {
+  if (pc98::keyboard_waiting() > 0) return;
+  present();
+  if (keys_.at_wait()) return;
+  while (pc98::keyboard_waiting() == 0) {
+    web_wait_for_event(blink_wait_ms());
     take_page_keys();
-    if (!typed_.empty()) {
-      // One key a wait, as typed: keys typed ahead wait here (up to the
-      // window's limit), so none is lost when the program empties the
-      // keyboard buffer.
-      const Pc98Key k = typed_.pop();
-      pc98::keyboard_push(k.code, k.shift);
-      return;
-    }
-    if (!drawn) {
-      present();
-      drawn = true;
-    }
-    const int timeout = screen_has_blink() ? ms_to_blink_change(steady_ms()) + 1 : -1;
-    web_wait_for_event(timeout);
-    if (screen_has_blink() && blink_phase_on(steady_ms()) != blink_shown_) present();
+    if (pc98::keyboard_waiting() == 0 && blink_changed(blink_shown_)) present();
   }
 }
 

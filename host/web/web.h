@@ -7,9 +7,9 @@
 
 #include "host/console_echo.h"
 #include "host/front_end.h"
+#include "host/key_delivery.h"
 #include "host/key_map.h"
 #include "host/key_script.h"
-#include "host/typed_keys.h"
 
 namespace host {
 
@@ -30,8 +30,7 @@ class WebFrontEnd : public HostFrontEnd {
   void present();
   void take_page_keys();
 
-  KeyScript script_;
-  TypedKeys typed_;
+  KeyDelivery keys_;
   std::vector<uint8_t> rgb_;
   std::vector<uint8_t> rgba_;  // rgb_ as the canvas takes it
   bool started_ = false;

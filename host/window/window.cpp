@@ -12,7 +12,7 @@
 #include "host/blink.h"
 #include "host/exit_status.h"
 #include "host/key_table.h"
-#include "host/printable.h"
+#include "host/message_line.h"
 #include "host/screen_words.h"
 #include "host/window/sdl_library.h"
 #include "pc98/bios.h"
@@ -108,7 +108,7 @@ std::optional<Pc98Key> map_sdl_key(int32_t sym, uint16_t mod) {
 }
 
 WindowFrontEnd::WindowFrontEnd(WindowOptions options, KeyScript script)
-    : options_(std::move(options)), script_(std::move(script)) {}
+    : options_(std::move(options)), keys_(std::move(script)) {}
 
 WindowFrontEnd::~WindowFrontEnd() { stop(); }
 
@@ -215,7 +215,7 @@ void WindowFrontEnd::stop() {
 
 void WindowFrontEnd::present() {
   if (!started_) return;
-  blink_shown_ = blink_phase_on(steady_ms());
+  blink_shown_ = blink_on_now();
   pc98::render_screen_rgb(rgb_, blink_shown_);
   rgb_.resize(static_cast<size_t>(pc98::kScreenWidth) * pc98::kScreenHeight * 3);
   sdl().UpdateTexture(texture_, nullptr, rgb_.data(), pc98::kScreenWidth * 3);
@@ -229,19 +229,14 @@ void WindowFrontEnd::present() {
 
 void WindowFrontEnd::say(const std::string& line) const {
   if (options_.messages == nullptr) return;
-  std::fprintf(options_.messages, "%s: %s\n", options_.program_name.c_str(), printable(line).c_str());
-  std::fflush(options_.messages);
+  say_line(options_.messages, options_.program_name, line);
 }
 
-void WindowFrontEnd::queue(const Pc98Key& key) {
-  // Keys go into the machine's keyboard buffer as they arrive, as the
-  // keyboard interrupt puts them there, so the program's flush drops keys
-  // typed ahead. While a key script is still typing they wait behind it.
-  if (script_.empty()) {
-    pc98::keyboard_push(key.code, key.shift);
-  } else {
-    pending_.push(key);
-  }
+void WindowFrontEnd::console_output(int, const char*, size_t) {
+  // Keys typed while the program works reach it as they arrive; a close
+  // seen here ends the run at its next wait.
+  if (started_ && !closed_ && !keys_.script_typing() && keys_.time_to_look() && !pump_events())
+    closed_ = true;
 }
 
 void WindowFrontEnd::copy_text() {
@@ -302,13 +297,13 @@ bool WindowFrontEnd::handle_event(const void* raw) {
         else if (own == WindowKey::kCopyText) copy_text();
         else toggle_full_screen();
       } else if (const auto k = map_sdl_key(e.key.keysym.sym, e.key.keysym.mod)) {
-        queue(*k);
+        keys_.typed(*k);
       }
       break;
     case SDL_TEXTINPUT: {
       // Text typed with CTRL held came as its key press already.
       if ((sdl().GetModState() & KMOD_CTRL) != 0) break;
-      for (const Pc98Key& k : map_text(e.text.text)) queue(k);
+      for (const Pc98Key& k : map_text(e.text.text)) keys_.typed(k);
       break;
     }
     default:
@@ -327,23 +322,19 @@ bool WindowFrontEnd::pump_events() {
 void WindowFrontEnd::wait_for_key() {
   if (!started_) throw pc98::ProgramEnd{exit_status::kNobodyCanType, true};
   present();
-  if (!pump_events()) throw pc98::ProgramEnd{exit_status::kInterrupted, false};
-  if (type_scripted_key(script_)) return;
-  while (!pending_.empty()) {
-    const Pc98Key k = pending_.pop();
-    pc98::keyboard_push(k.code, k.shift);
-  }
+  if (closed_ || !pump_events()) throw pc98::ProgramEnd{exit_status::kInterrupted, false};
+  if (keys_.at_wait()) return;
   while (pc98::keyboard_waiting() == 0) {
     SDL_Event e;
     int got = 0;
     // Never an unbounded wait: SDL's endless wait on X11 was seen to sit with
     // keys and the close request unread (the window checks, on a loaded
     // machine), so the window looks again every kLongestWaitMs.
-    int wait_ms = kLongestWaitMs;
-    if (screen_has_blink()) wait_ms = std::min(wait_ms, ms_to_blink_change(steady_ms()) + 1);
+    const int blink_ms = blink_wait_ms();
+    const int wait_ms = blink_ms >= 0 ? std::min(kLongestWaitMs, blink_ms) : kLongestWaitMs;
     got = sdl().WaitEventTimeout(&e, wait_ms);
     if (got == 0 && sdl().PollEvent(&e) != 0) got = 1;
-    if (screen_has_blink() && blink_phase_on(steady_ms()) != blink_shown_) present();
+    if (blink_changed(blink_shown_)) present();
     if (got == 0) continue;
     // Every event that came with this one: keys typed together arrive together.
     if (!handle_event(&e) || !pump_events())
@@ -352,7 +343,7 @@ void WindowFrontEnd::wait_for_key() {
 }
 
 void WindowFrontEnd::hold_after_end(int status) {
-  if (!started_) return;
+  if (!started_ || closed_) return;
   // What was typed before the end is not the key that closes it; the title
   // says the end once the keys that follow it are waited for.
   if (!pump_events()) return;

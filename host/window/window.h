@@ -10,8 +10,8 @@
 
 #include "host/key_map.h"
 #include "host/front_end.h"
+#include "host/key_delivery.h"
 #include "host/key_script.h"
-#include "host/typed_keys.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -77,14 +77,16 @@ class WindowFrontEnd : public HostFrontEnd {
   // Shows the screen as the machine has it now (wait_for_key does this too).
   void present();
   // Handles the events that wait now, without waiting; returns false when
-  // the window was closed. Keys go into the keyboard buffer (while a key
-  // script types, they wait behind it).
+  // the window was closed. Keys go into the keyboard buffer as they arrive
+  // (host/key_delivery.h).
   bool pump_events();
 
   // Waits (without using the processor) for a key, redrawing for the blink
   // and on exposure. Closing the window ends the run with
   // exit_status::kInterrupted.
   void wait_for_key() override;
+  // Looks for the person's keys now and then while the program writes.
+  void console_output(int handle, const char* bytes, size_t n) override;
   void hold_after_end(int status) override;
 
   int scale() const { return scale_; }
@@ -96,23 +98,22 @@ class WindowFrontEnd : public HostFrontEnd {
 
  private:
   bool handle_event(const void* event);  // false: the window was closed
-  void queue(const Pc98Key& key);
   void take_screenshot();
   void copy_text();  // the screen's words to the clipboard (host/screen_words.h)
   void say(const std::string& line) const;
 
   WindowOptions options_;
-  KeyScript script_;
+  KeyDelivery keys_;
   bool started_ = false;
   int scale_ = 1;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   std::vector<uint8_t> rgb_;
-  TypedKeys pending_;
   std::string last_screenshot_;
   bool blink_shown_ = true;
   bool full_screen_ = false;
+  bool closed_ = false;  // closed while the program worked
 };
 
 }  // namespace host

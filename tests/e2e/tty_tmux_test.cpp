@@ -626,7 +626,12 @@ TEST_P(TtySignals, ASignalEndsTheRunAndTheTerminalIsRestored) {
 INSTANTIATE_TEST_SUITE_P(Tty, TtySignals,
                          ::testing::Values(SignalCase{"term", SIGTERM, false},
                                            SignalCase{"hup", SIGHUP, false},
-                                           SignalCase{"ctrl_c", SIGINT, true}),
+                                           SignalCase{"ctrl_c", SIGINT, true},
+                                           // Ending signals nobody types: the
+                                           // same handler ends the run.
+                                           SignalCase{"usr1", SIGUSR1, false},
+                                           SignalCase{"alrm", SIGALRM, false},
+                                           SignalCase{"pipe", SIGPIPE, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

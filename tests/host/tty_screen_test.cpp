@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/tty/tty.h"
+#include "host/tty/tty_screen.h"
 #include "pc98/console.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"

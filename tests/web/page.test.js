@@ -237,21 +237,28 @@ test('the screen scales by whole display pixels', { timeout: 60000 }, async () =
   }
 });
 
+// n Down keys typed in one go: the page sends them all before the worker
+// takes any.
+function downsAtOnce(page, n) {
+  return page.evaluate((count) => {
+    const screen = document.getElementById('screen');
+    for (let i = 0; i < count; i += 1) {
+      screen.dispatchEvent(new KeyboardEvent('keydown', { code: 'ArrowDown', key: 'ArrowDown', bubbles: true, cancelable: true }));
+    }
+  }, n);
+}
+
 // Keys typed far faster than the program draws: the page settles at once
 // with a few frames (a frame a key held a megabyte each on the page and kept
-// the program busy long after the typing), the keys past the window's limit
-// of keys typed ahead are dropped, and the keyboard works on.
+// the program busy long after the typing), the keys past the machine's
+// keyboard buffer and those its flush empties are dropped, and the keyboard
+// works on.
 test('three thousand keys at once', { timeout: 60000 }, async () => {
   const page = await newPage();
   await startSample(page);
   await settled(page);
   const before = Number(await page.evaluate(() => document.getElementById('screen').dataset.frames));
-  await page.evaluate(() => {
-    const screen = document.getElementById('screen');
-    for (let i = 0; i < 3000; i += 1) {
-      screen.dispatchEvent(new KeyboardEvent('keydown', { code: 'ArrowDown', key: 'ArrowDown', bubbles: true, cancelable: true }));
-    }
-  });
+  await downsAtOnce(page, 3000);
   await settled(page);
   const frames = Number(await page.evaluate(() => document.getElementById('screen').dataset.frames)) - before;
   assert.ok(frames <= 100, `${frames} frames for 3000 keys`);
@@ -259,6 +266,38 @@ test('three thousand keys at once', { timeout: 60000 }, async () => {
   await page.waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 30000 });
   assert.strictEqual(await page.evaluate(() => document.body.dataset.status), '0');
   await page.context().close();
+});
+
+// Keys typed ahead reach the machine's keyboard buffer as they arrive, as
+// in the terminal and the window: three Downs that come together move the
+// main menu once (the menu's flush drops the other two), and Return then
+// opens the second item, as the native run of DOWN RET shows it. Held and
+// handed one a wait, they would open the fourth.
+test('keys typed ahead are dropped by the program\'s flush, as natively', { timeout: 60000 }, async () => {
+  const dir = tempDir('typed-ahead');
+  fs.copyFileSync(sampleLog, path.join(dir, 'TELFEE.TEL'));
+  const r = runProgram(native('rukosa98p'), ['--display=headless', `--date=${date}`,
+    `--keys=DOWN RET snap:${path.join(dir, 'item2.png')} ESC ESC`, '3'], dir);
+  assert.strictEqual(r.status, 0, r.err);
+  const page = await newPage();
+  await startSample(page, { program: 'rukosa98p' });
+  await settled(page);
+  const waits = Number(await page.evaluate(() => document.body.dataset.waits));
+  await downsAtOnce(page, 3);
+  await page.waitForFunction((before) => Number(document.body.dataset.waits) > before, waits, { timeout: 30000 });
+  await settled(page);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((before) => Number(document.body.dataset.waits) > before + 1, waits, { timeout: 30000 });
+  await settled(page);
+  const got = await screenshot(page, path.join(dir, 'page.png'));
+  assertSameDots(pixels(got), pixels(path.join(dir, 'item2.png')), 'the screen after three Downs and Return');
+  await page.keyboard.press('Escape');
+  await settled(page);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 30000 });
+  assert.strictEqual(await page.evaluate(() => document.body.dataset.status), '0');
+  await page.context().close();
+  fs.rmSync(dir, { recursive: true, force: true });
 });
 
 // Bad input: the program's own end or menu, as natively, and a page that
