@@ -61,7 +61,12 @@ for (const program of ['rukosa98p', 'rukosa98']) {
     const page = await newPage();
     await startSample(page, { program, summary });
     for (const s of menuSteps) {
-      for (const k of s.keys) await page.keyboard.press(k === ' ' ? 'Space' : k);
+      // Each key once the program waits for it: keys typed ahead are
+      // dropped by its flush, as on the machine.
+      for (const k of s.keys) {
+        await page.keyboard.press(k === ' ' ? 'Space' : k);
+        await settled(page);
+      }
       await settled(page);
       if (!s.shot) continue;
       const file = await screenshot(page, path.join(dir, `${s.shot}.page.png`));

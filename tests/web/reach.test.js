@@ -119,7 +119,11 @@ for (const viewport of [{ width: 390, height: 844 }, { width: 844, height: 390 }
       }
 
       for (const s of allScreens) {
-        for (const k of s.keys) await page.tap(`#touch-keys button[data-key="${k}"]`);
+        // Each key once the program waits for it, as a person types.
+        for (const k of s.keys) {
+          await page.tap(`#touch-keys button[data-key="${k}"]`);
+          await settled(page);
+        }
         await settled(page);
         const file = await screenshot(page, path.join(dir, `${s.shot}.page.png`));
         assertSameDots(pixels(file), pixels(path.join(dir, `${s.shot}.png`)), `${program} ${s.shot}`);
@@ -178,9 +182,10 @@ test('the screen as text: read out as each screen settles, copied, and Tab leave
   await settled(page);
   assert.strictEqual(await page.textContent('#screen-text'),
     fs.readFileSync(path.join(dir, 'menu.txt'), 'utf8').split('\n').map((l) => l.replace(/ +$/, '')).join('\n').replace(/\n+$/, '\n'));
-  // Keys typed at once bring one new text: the screen the program waits on.
+  // A new text only for a screen that changed: the cursor's move, then the list.
   const before = Number(await page.evaluate(() => document.body.dataset.words));
   await page.keyboard.press('3');
+  await settled(page);
   await page.keyboard.press('Enter');
   await settled(page);
   const texts = Number(await page.evaluate(() => document.body.dataset.words)) - before;
