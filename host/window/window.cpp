@@ -12,10 +12,11 @@
 #include "host/blink.h"
 #include "host/exit_status.h"
 #include "host/key_table.h"
+#include "host/own_file.h"
+#include "host/png.h"
 #include "host/printable.h"
 #include "host/window/sdl_library.h"
 #include "pc98/bios.h"
-#include "pc98/host_file.h"
 #include "pc98/screen.h"
 
 namespace host {
@@ -75,9 +76,8 @@ bool save_screenshot(const std::string& dir, const std::string& bytes, std::stri
   // screenshot of the same moment): the file there is kept, and the next
   // free name is taken.
   for (;;) {
-    const pc98::host_file::NewFile written = pc98::host_file::write_new(path, bytes);
-    if (written != pc98::host_file::NewFile::kNameTaken)
-      return written == pc98::host_file::NewFile::kWritten;
+    const NewFile written = write_new(path, bytes);
+    if (written != NewFile::kNameTaken) return written == NewFile::kWritten;
     ++number;
     path = next_screenshot_path(dir, number);
   }
@@ -244,7 +244,7 @@ void WindowFrontEnd::queue(const Pc98Key& key) {
 void WindowFrontEnd::take_screenshot() {
   std::string bytes;
   std::string path;
-  const bool ok = pc98::screen_png(bytes) && save_screenshot(options_.screenshot_dir, bytes, path);
+  const bool ok = screen_png(bytes) && save_screenshot(options_.screenshot_dir, bytes, path);
   last_screenshot_ = ok ? path : std::string();
   say(ok ? "saved the screen as " + path : "cannot write the screenshot " + path);
   const std::string title =

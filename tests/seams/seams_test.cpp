@@ -88,6 +88,7 @@ std::optional<std::string> seam_crossed(const std::string& file, const Include& 
     if (inc.angle && !front_end_library(inc.name).empty()) return "only the host shows the machine";
     if (inc.angle && is_generator_library(inc.name))
       return "the machine's glyphs and CP932 tables are made at build time (tools/)";
+    if (inc.angle && inc.name == "png.h") return "the host writes the PNG files (host/png.h)";
     return std::nullopt;
   }
   if (layer == "program") {
@@ -167,6 +168,9 @@ TEST(Seams, TheRulesCatchEachKindOfCrossing) {
       {"pc98/font.cpp", {true, "ft2build.h"}, false},
       {"pc98/font.cpp", {true, "fontconfig/fontconfig.h"}, false},
       {"pc98/charset.cpp", {true, "iconv.h"}, false},
+      {"pc98/screen.cpp", {true, "png.h"}, false},
+      {"pc98/screen.cpp", {true, "unistd.h"}, true},
+      {"host/png.cpp", {true, "png.h"}, true},
       {"tools/cgrom/font_face.h", {true, "ft2build.h"}, true},
       {"tools/cp932/make_cp932_tables.cpp", {true, "iconv.h"}, true},
       {"program/textui/cells.cpp", {false, "pc98/memory.h"}, true},
