@@ -183,6 +183,10 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
       status = entry(static_cast<int>(program_words.size()), program_argv.data());
     } catch (const pc98::ProgramEnd& end) {
       status = end.status;
+    } catch (const RunEnd& end) {
+      status = end.status;
+    } catch (const pc98::AssertionFailed&) {
+      status = exit_status::kAbnormal;
     } catch (const pc98::NobodyCanType&) {
       status = exit_status::kNobodyCanType;
     } catch (const std::exception& e) {

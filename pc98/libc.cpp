@@ -688,7 +688,7 @@ void close_all_files() {
 
 void exit(int status) {
   close_all_files();
-  throw ProgramEnd{status, false};
+  throw ProgramEnd{status};
 }
 
 void assertion_failed(const char* text) {
@@ -698,7 +698,7 @@ void assertion_failed(const char* text) {
     if (f->replacement.fd >= 0) f->error = true;
   }
   close_all_files();
-  throw ProgramEnd{3, true};
+  throw AssertionFailed{};
 }
 
 void attach_transcript(TranscriptSink* sink) { g_transcript = sink; }

@@ -316,9 +316,9 @@ bool WindowFrontEnd::pump_events() {
 }
 
 void WindowFrontEnd::wait_for_key() {
-  if (!started_) throw pc98::ProgramEnd{exit_status::kNobodyCanType, true};
+  if (!started_) throw RunEnd{exit_status::kNobodyCanType};
   present();
-  if (!pump_events()) throw pc98::ProgramEnd{exit_status::kInterrupted, false};
+  if (!pump_events()) throw RunEnd{exit_status::kInterrupted};
   if (type_scripted_key(script_)) return;
   while (!pending_.empty()) {
     const Pc98Key k = pending_.pop();
@@ -338,7 +338,7 @@ void WindowFrontEnd::wait_for_key() {
     if (got == 0) continue;
     // Every event that came with this one: keys typed together arrive together.
     if (!handle_event(&e) || !pump_events())
-      throw pc98::ProgramEnd{exit_status::kInterrupted, false};
+      throw RunEnd{exit_status::kInterrupted};
   }
 }
 

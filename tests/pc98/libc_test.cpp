@@ -575,20 +575,15 @@ TEST_F(LibcTest, ExitFlushesFilesAndEndsWithItsStatus) {
     FAIL() << "exit returned";
   } catch (const pc98::ProgramEnd& end) {
     EXPECT_EQ(end.status, 1);
-    EXPECT_FALSE(end.abnormal);
   }
   EXPECT_EQ(read_host("E.TXT"), "done\r\n");
 }
 
 TEST_F(LibcTest, AssertionWritesItsTextAndEndsAbnormally) {
   libc::printf("before\n");
-  try {
-    libc::assertion_failed("Assertion failed: flag == 0, file X, line 1\n");
-    FAIL() << "assertion_failed returned";
-  } catch (const pc98::ProgramEnd& end) {
-    EXPECT_EQ(end.status, 3);
-    EXPECT_TRUE(end.abnormal);
-  }
+  // An end of its own, with no status: the host chooses it.
+  EXPECT_THROW(libc::assertion_failed("Assertion failed: flag == 0, file X, line 1\n"),
+               pc98::AssertionFailed);
   EXPECT_EQ(testing_support::transcript(), "before\nAssertion failed: flag == 0, file X, line 1\n");
 }
 
