@@ -6,7 +6,7 @@
 #include <csignal>
 
 #include "host/terminal.h"
-#include "pc98/libc.h"
+#include "pc98/libc_host.h"
 
 namespace host {
 namespace {

@@ -1,6 +1,7 @@
 // The program's C runtime: buffered file streams on DOS paths, the console
 // streams, formatted output, environment, local time, rand, heap and exit.
 #include "pc98/libc.h"
+#include "pc98/libc_host.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -87,7 +88,7 @@ struct Runtime {
   std::vector<FailedRead> failed_reads;
   bool opened_for_reading = false;
   std::map<std::string, std::string> environment;  // values as the machine got them
-  std::vector<std::string> host_notes;
+  std::vector<InexactEnvironmentValue> inexact_environment;
 };
 
 Runtime& rt() {
@@ -624,10 +625,12 @@ const char* getenv(const char* name) {
   // for the same name.
   const MachineText m = to_machine(value);
   if (!m.exact) {
-    const std::string line = std::string("the environment variable ") + *host_name + "=" + value +
-                             " cannot be written in Shift-JIS; the program sees ? in its place";
-    auto& notes = rt().host_notes;
-    if (std::find(notes.begin(), notes.end(), line) == notes.end()) notes.push_back(line);
+    auto& inexact = rt().inexact_environment;
+    const auto same = [&](const InexactEnvironmentValue& v) {
+      return v.name == *host_name && v.value == value;
+    };
+    if (std::none_of(inexact.begin(), inexact.end(), same))
+      inexact.push_back(InexactEnvironmentValue{*host_name, value});
   }
   std::string& kept = rt().environment[name];
   if (kept != m.text) kept = m.text;
@@ -706,7 +709,9 @@ TranscriptSink* transcript_sink() { return g_transcript; }
 
 const std::vector<FailedRead>& failed_reads() { return rt().failed_reads; }
 bool opened_a_file_for_reading() { return rt().opened_for_reading; }
-const std::vector<std::string>& host_notes() { return rt().host_notes; }
+const std::vector<InexactEnvironmentValue>& inexact_environment_values() {
+  return rt().inexact_environment;
+}
 
 void discard_unfinished_files() { host_file::discard_unfinished(); }
 
@@ -722,7 +727,7 @@ void libc_reset() {
   r.failed_reads.clear();
   r.opened_for_reading = false;
   r.environment.clear();
-  r.host_notes.clear();
+  r.inexact_environment.clear();
 }
 
 }  // namespace pc98::libc

@@ -17,6 +17,7 @@
 #include "pc98/bios.h"
 #include "pc98/cpu.h"
 #include "pc98/libc.h"
+#include "pc98/libc_host.h"
 #include "pc98/machine.h"
 
 namespace {

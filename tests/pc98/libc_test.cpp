@@ -1,6 +1,7 @@
 // Tests of the C runtime: text and binary streams, positioned record reads,
 // console transcript, clock, rand, heap failure and the ways a run ends.
 #include "pc98/libc.h"
+#include "pc98/libc_host.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 const char* const kProgramFolders[] = {"app", "reports", "textui", "bigtext", "editions"};
 // The front ends, each a folder of host/; host/ itself holds what they share.
 const char* const kFrontEnds[] = {"tty", "window", "web"};
-// The machine as the DOS program knows it: memory, interrupts, the C runtime.
+// The machine as the DOS program knows it: memory, interrupts, the C runtime
+// (and not the host's side of it, pc98/libc_host.h).
 const char* const kMachineInterfaces[] = {"pc98/memory.h", "pc98/cpu.h", "pc98/libc.h"};
 // The program's entry, the one door from the host into the program, opened
 // only by the programs' mains: host/main.cpp, and host/web/web_main.cpp for
@@ -176,6 +177,9 @@ TEST(Seams, TheRulesCatchEachKindOfCrossing) {
       {"program/textui/cells.cpp", {false, "pc98/memory.h"}, true},
       {"program/textui/cells.cpp", {false, "pc98/console.h"}, false},
       {"program/app/entry.cpp", {false, "pc98/libc.h"}, true},
+      {"program/app/entry.cpp", {false, "pc98/libc_host.h"}, false},
+      {"program/app/call_log.cpp", {false, "pc98/file_reader.h"}, false},
+      {"host/run.cpp", {false, "pc98/libc_host.h"}, true},
       {"program/app/entry.cpp", {false, "program/editions/edition.h"}, true},
       {"program/app/entry.cpp", {false, "host/run.h"}, false},
       {"program/app/entry.cpp", {false, "host/tty/tty.h"}, false},
