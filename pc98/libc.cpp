@@ -23,6 +23,7 @@
 #include "pc98/charset.h"
 #include "pc98/dos.h"
 #include "pc98/dos_path.h"
+#include "pc98/file_reader.h"
 #include "pc98/host_file.h"
 #include "pc98/host_text.h"
 #include "pc98/machine.h"
@@ -188,8 +189,8 @@ bool load_window(Stream* f) {
     limit = static_cast<size_t>(std::min<int64_t>(size - start, static_cast<int64_t>(kStreamBuffer)));
   size_t got = 0;
   while (got < limit) {
-    const ssize_t r = ::pread(f->handle, f->cache.get() + got, limit - got,
-                              static_cast<off_t>(start + static_cast<int64_t>(got)));
+    const ssize_t r = read_file_at(f->handle, f->cache.get() + got, limit - got,
+                                   static_cast<off_t>(start + static_cast<int64_t>(got)));
     if (r < 0) {
       if (errno == EINTR) continue;
       f->error = true;
