@@ -567,6 +567,25 @@ TEST_F(LibcTest, GetenvReadsTheHostEnvironment) {
   EXPECT_EQ(libc::getenv("RUKOSA_CRT_TEST"), nullptr);
 }
 
+// A value Shift-JIS cannot hold reaches the program with ? in its place; the
+// runtime keeps the fact, once, for the host to say (host/run.cpp words it).
+TEST_F(LibcTest, AnEnvironmentValueShiftJisCannotHoldIsKeptAsAFactOnce) {
+  const std::string cafe = "A:\\caf\xC3\xA9";  // "café" in UTF-8
+  ::setenv("RUKOSA_CRT_TEST", cafe.c_str(), 1);
+  ::setenv("RUKOSA_CRT_PLAIN", "A:\\LOG", 1);
+  EXPECT_STREQ(libc::getenv("RUKOSA_CRT_TEST"), "A:\\caf?");
+  EXPECT_STREQ(libc::getenv("RUKOSA_CRT_TEST"), "A:\\caf?");
+  EXPECT_STREQ(libc::getenv("RUKOSA_CRT_PLAIN"), "A:\\LOG");
+  const auto& inexact = libc::inexact_environment_values();
+  ASSERT_EQ(inexact.size(), 1u);
+  EXPECT_EQ(inexact[0].name, "RUKOSA_CRT_TEST");
+  EXPECT_EQ(inexact[0].value, cafe);
+  pc98::machine_reset();
+  EXPECT_TRUE(libc::inexact_environment_values().empty());  // a new run's
+  ::unsetenv("RUKOSA_CRT_TEST");
+  ::unsetenv("RUKOSA_CRT_PLAIN");
+}
+
 TEST_F(LibcTest, ExitFlushesFilesAndEndsWithItsStatus) {
   libc::FILE* f = libc::fopen("A:\\E.TXT", "w");
   ASSERT_NE(f, nullptr);
