@@ -2,7 +2,7 @@
 #include "host/file_notes.h"
 
 #include "pc98/charset.h"
-#include "pc98/libc.h"
+#include "pc98/libc_host.h"
 
 namespace host {
 namespace {
@@ -18,7 +18,7 @@ std::string shown(const pc98::libc::FailedRead& r, const std::string& cwd) {
 }  // namespace
 
 std::vector<std::string> file_notes(const std::string& cwd) {
-  std::vector<std::string> lines = pc98::libc::host_notes();
+  std::vector<std::string> lines;
   const auto& failed = pc98::libc::failed_reads();
   bool any_there = false;
   for (const auto& r : failed) {

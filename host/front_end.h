@@ -12,6 +12,13 @@
 
 namespace host {
 
+// How a front end ends the run with one of the host's statuses
+// (host/exit_status.h): thrown from wait_for_key when the person closed the
+// window, the terminal is lost or no key will come; host_main ends with it.
+struct RunEnd {
+  int status;
+};
+
 class HostFrontEnd : public pc98::FrontEnd {
  public:
   // Take over the display; the machine is already reset and configured.

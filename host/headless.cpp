@@ -36,7 +36,7 @@ void HeadlessFrontEnd::wait_for_key() {
   for (const std::string& path : unsaid_dump_failures()) warn("cannot write " + path);
   if (typed) return;
   warn("the key script ran out while the program waits for a key");
-  throw pc98::ProgramEnd{exit_status::kNobodyCanType, true};
+  throw RunEnd{exit_status::kNobodyCanType};
 }
 
 void HeadlessFrontEnd::console_output(int handle, const char* bytes, size_t n) {

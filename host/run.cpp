@@ -23,7 +23,7 @@
 #include "host/message_line.h"
 #include "host/screen_dump.h"
 #include "host/transcript_file.h"
-#include "pc98/libc.h"
+#include "pc98/libc_host.h"
 #include "pc98/dos_path.h"
 #include "pc98/host_text.h"
 #include "pc98/machine.h"
@@ -41,6 +41,12 @@ std::string program_path(const char* argv0) {
   const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return given;
   return std::string(buffer, static_cast<size_t>(n));
+}
+
+// A host text that reached the machine with ? in the place of what Shift-JIS
+// cannot hold, said after the run.
+std::string cannot_cross(const std::string& what) {
+  return what + " cannot be written in Shift-JIS; the program sees ? in its place";
 }
 
 // Gives the display back, and ends the transcript, however the run is left.
@@ -156,11 +162,9 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   std::vector<std::string> crossing_lines;
   for (size_t i = 0; i < program_words.size(); ++i) {
     const pc98::MachineText m = pc98::to_machine(program_words[i]);
-    if (!m.exact) {
-      crossing_lines.push_back((i == 0 ? "the program's path " : "the argument ") +
-                               program_words[i] +
-                               " cannot be written in Shift-JIS; the program sees ? in its place");
-    }
+    if (!m.exact)
+      crossing_lines.push_back(
+          cannot_cross((i == 0 ? "the program's path " : "the argument ") + program_words[i]));
     program_words[i] = m.text;
   }
   std::vector<char*> program_argv;
@@ -186,6 +190,10 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
       status = entry(static_cast<int>(program_words.size()), program_argv.data());
     } catch (const pc98::ProgramEnd& end) {
       status = end.status;
+    } catch (const RunEnd& end) {
+      status = end.status;
+    } catch (const pc98::AssertionFailed&) {
+      status = exit_status::kAbnormal;
     } catch (const pc98::NobodyCanType&) {
       status = exit_status::kNobodyCanType;
     } catch (const std::exception& e) {
@@ -200,6 +208,8 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   if (!late_message.empty()) say(late_message);
   pc98::libc::close_all_files();  // as DOS closes them when a program ends
   for (const std::string& line : crossing_lines) say(line);
+  for (const auto& v : pc98::libc::inexact_environment_values())
+    say(cannot_cross("the environment variable " + v.name + "=" + v.value));
   for (const std::string& line : file_notes(start_dir)) say(line);
 
   if (!options.screen_text.empty())

@@ -19,7 +19,7 @@ struct HostIdentity {
 };
 
 // The program: its command line in (argv[0] the program path), its exit
-// status out, or an end through pc98::ProgramEnd.
+// status out, or an end through pc98::ProgramEnd (or pc98::AssertionFailed).
 using ProgramEntry = int (*)(int argc, char** argv);
 
 struct HostStreams {

@@ -1,8 +1,8 @@
 // Screen dumps into host files, and the failures a run has to report.
 #include "host/screen_dump.h"
 
-#include "pc98/host_file.h"
-#include "pc98/screen.h"
+#include "host/own_file.h"
+#include "host/png.h"
 #include "pc98/screen_text.h"
 
 namespace host {
@@ -21,8 +21,8 @@ Dumps& dumps() {
 
 bool take_screen_dump(KeyStep::Kind kind, const std::string& host_path) {
   const bool written = kind == KeyStep::Kind::kScreenPng
-                           ? pc98::write_screen_png(host_path)
-                           : pc98::host_file::write_whole(host_path, pc98::screen_text_utf8());
+                           ? write_screen_png(host_path)
+                           : write_whole(host_path, pc98::screen_text_utf8());
   if (!written) {
     dumps().unsaid.push_back(host_path);
     dumps().failed = true;

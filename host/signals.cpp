@@ -11,7 +11,7 @@
 #include <csignal>
 #include <vector>
 
-#include "pc98/libc.h"
+#include "pc98/libc_host.h"
 
 namespace host::signals {
 namespace {

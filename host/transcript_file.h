@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "pc98/libc.h"
+#include "pc98/libc_host.h"
 
 namespace host {
 

@@ -6,7 +6,7 @@
 
 #include "pc98/console.h"
 #include "pc98/cpu.h"
-#include "pc98/libc.h"
+#include "pc98/libc_host.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
 

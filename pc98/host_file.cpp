@@ -341,67 +341,39 @@ void abandon(Replacement& r) {
 
 namespace {
 
-// The bytes into the new file of r; false (the file abandoned) when a
-// write fails.
-bool write_all(Replacement& r, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t w = ::write(r.fd, bytes.data() + done, bytes.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      abandon(r);
-      return false;
-    }
-    done += static_cast<size_t>(w);
-  }
-  return true;
-}
-
 // from takes the name to only while nothing has it: the kernel's rename that
 // never replaces, or, on a file system without it, a second link (which
 // fails just as surely when the name is there) and the first one removed.
-NewFile move_to_free_name(const std::string& from, const std::string& to) {
+Named move_to_free_name(const std::string& from, const std::string& to) {
 #ifdef RENAME_NOREPLACE  // (not in every C library: the web build's has none)
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-    return NewFile::kWritten;
-  if (errno == EEXIST) return NewFile::kNameTaken;
-  if (errno != EINVAL && errno != ENOSYS) return NewFile::kFailed;
+    return Named::kNamed;
+  if (errno == EEXIST) return Named::kNameTaken;
+  if (errno != EINVAL && errno != ENOSYS) return Named::kFailed;
 #endif
-  if (::link(from.c_str(), to.c_str()) != 0) return errno == EEXIST ? NewFile::kNameTaken : NewFile::kFailed;
+  if (::link(from.c_str(), to.c_str()) != 0) return errno == EEXIST ? Named::kNameTaken : Named::kFailed;
   ::unlink(from.c_str());
-  return NewFile::kWritten;
+  return Named::kNamed;
 }
 
 }  // namespace
 
-bool write_whole(const std::string& path, const std::string& bytes) {
-  Replacement r;
-  Failure why;
-  if (!begin(path, false, r, why)) return false;
-  if (!write_all(r, bytes)) return false;
-  if (!finish(r)) return false;
-  // No one renames this file later: the directory is free again now.
-  auto it = written_at(path);
-  if (it != g_written.end()) {
-    unlock(it->lock);
-    g_written.erase(it);
-  }
-  return true;
-}
-
-NewFile write_new(const std::string& path, const std::string& bytes) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) return NewFile::kNameTaken;
-  Replacement r;
-  Failure why;
-  if (!begin(path, false, r, why)) return NewFile::kFailed;
-  if (!write_all(r, bytes)) return NewFile::kFailed;
+Named finish_alone(Replacement& r, Naming naming) {
   // Synced before it takes the name, as a replacement is.
   bool ok = ::fsync(r.fd) == 0;
   ok = ::close(r.fd) == 0 && ok;
   r.fd = -1;
-  const NewFile result = ok ? move_to_free_name(r.temp, r.path) : NewFile::kFailed;
-  if (result != NewFile::kWritten) ::unlink(r.temp.c_str());
+  Named result = Named::kFailed;
+  if (ok && naming == Naming::kOnlyWhereFree) result = move_to_free_name(r.temp, r.path);
+  if (ok && naming == Naming::kReplacing && ::rename(r.temp.c_str(), r.path.c_str()) == 0)
+    result = Named::kNamed;
+  if (result != Named::kNamed) {
+    ::unlink(r.temp.c_str());
+  } else if (auto it = written_at(r.path); it != g_written.end()) {
+    // A file this run wrote there is replaced: no one renames it now.
+    unlock(it->lock);
+    g_written.erase(it);
+  }
   free_slot(r.slot);
   unlock(r.lock);
   return result;

@@ -44,18 +44,14 @@ bool finish(Replacement& r);
 // Closed and removed; the old file untouched.
 void abandon(Replacement& r);
 
-// The host's own files (screen dumps): bytes written as a whole new file
-// that replaces path (begin, then finish), never through a link or into a
-// FIFO or a device; the directory's lock is given back at once. False, with
-// the old file untouched, when it cannot be done.
-bool write_whole(const std::string& path, const std::string& bytes);
-
-// The host's own numbered files (screenshots): bytes written as a new file
-// under path only while no file, link or anything else has that name, so
-// that another program's file (or another run's, taken a moment ago) is
-// never replaced. kNameTaken leaves what is there and nothing of ours.
-enum class NewFile { kWritten, kNameTaken, kFailed };
-NewFile write_new(const std::string& path, const std::string& bytes);
+// The end of a new file that no one renames later (the host's own files,
+// host/own_file.h): synced, closed and moved to its path, over what is there
+// (kReplacing) or only while nothing at all has the name (kOnlyWhereFree,
+// which leaves what is there: kNameTaken); the directory's lock is given
+// back at once. Unless kNamed, the new file is gone.
+enum class Naming { kReplacing, kOnlyWhereFree };
+enum class Named { kNamed, kNameTaken, kFailed };
+Named finish_alone(Replacement& r, Naming naming);
 
 // rename and remove on host paths. A rename replaces its target (a link is
 // replaced, never followed). A file this run wrote

@@ -1,6 +1,7 @@
 // The program's C runtime: buffered file streams on DOS paths, the console
 // streams, formatted output, environment, local time, rand, heap and exit.
 #include "pc98/libc.h"
+#include "pc98/libc_host.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 #include "pc98/charset.h"
 #include "pc98/dos.h"
 #include "pc98/dos_path.h"
+#include "pc98/file_reader.h"
 #include "pc98/host_file.h"
 #include "pc98/host_text.h"
 #include "pc98/machine.h"
@@ -87,7 +89,7 @@ struct Runtime {
   std::vector<FailedRead> failed_reads;
   bool opened_for_reading = false;
   std::map<std::string, std::string> environment;  // values as the machine got them
-  std::vector<std::string> host_notes;
+  std::vector<InexactEnvironmentValue> inexact_environment;
 };
 
 Runtime& rt() {
@@ -187,8 +189,8 @@ bool load_window(Stream* f) {
     limit = static_cast<size_t>(std::min<int64_t>(size - start, static_cast<int64_t>(kStreamBuffer)));
   size_t got = 0;
   while (got < limit) {
-    const ssize_t r = ::pread(f->handle, f->cache.get() + got, limit - got,
-                              static_cast<off_t>(start + static_cast<int64_t>(got)));
+    const ssize_t r = read_file_at(f->handle, f->cache.get() + got, limit - got,
+                                   static_cast<off_t>(start + static_cast<int64_t>(got)));
     if (r < 0) {
       if (errno == EINTR) continue;
       f->error = true;
@@ -624,10 +626,12 @@ const char* getenv(const char* name) {
   // for the same name.
   const MachineText m = to_machine(value);
   if (!m.exact) {
-    const std::string line = std::string("the environment variable ") + *host_name + "=" + value +
-                             " cannot be written in Shift-JIS; the program sees ? in its place";
-    auto& notes = rt().host_notes;
-    if (std::find(notes.begin(), notes.end(), line) == notes.end()) notes.push_back(line);
+    auto& inexact = rt().inexact_environment;
+    const auto same = [&](const InexactEnvironmentValue& v) {
+      return v.name == *host_name && v.value == value;
+    };
+    if (std::none_of(inexact.begin(), inexact.end(), same))
+      inexact.push_back(InexactEnvironmentValue{*host_name, value});
   }
   std::string& kept = rt().environment[name];
   if (kept != m.text) kept = m.text;
@@ -688,7 +692,7 @@ void close_all_files() {
 
 void exit(int status) {
   close_all_files();
-  throw ProgramEnd{status, false};
+  throw ProgramEnd{status};
 }
 
 void assertion_failed(const char* text) {
@@ -698,7 +702,7 @@ void assertion_failed(const char* text) {
     if (f->replacement.fd >= 0) f->error = true;
   }
   close_all_files();
-  throw ProgramEnd{3, true};
+  throw AssertionFailed{};
 }
 
 void attach_transcript(TranscriptSink* sink) { g_transcript = sink; }
@@ -706,7 +710,9 @@ TranscriptSink* transcript_sink() { return g_transcript; }
 
 const std::vector<FailedRead>& failed_reads() { return rt().failed_reads; }
 bool opened_a_file_for_reading() { return rt().opened_for_reading; }
-const std::vector<std::string>& host_notes() { return rt().host_notes; }
+const std::vector<InexactEnvironmentValue>& inexact_environment_values() {
+  return rt().inexact_environment;
+}
 
 void discard_unfinished_files() { host_file::discard_unfinished(); }
 
@@ -722,7 +728,7 @@ void libc_reset() {
   r.failed_reads.clear();
   r.opened_for_reading = false;
   r.environment.clear();
-  r.host_notes.clear();
+  r.inexact_environment.clear();
 }
 
 }  // namespace pc98::libc

@@ -1,13 +1,13 @@
 // The program's small C runtime: console output, file streams on DOS paths,
-// the environment, local time, rand, exit and the assertion end.
+// the environment, local time, rand, exit and the assertion end. What only
+// the host does with it (the clock, the transcript, the files at the end) is
+// in pc98/libc_host.h.
 #pragma once
 #include <array>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
-#include <vector>
 
 namespace pc98::libc {
 
@@ -132,14 +132,13 @@ int remove(const char* dos_path);
 // The host's environment, its values in Shift-JIS (see pc98/host_text.h).
 const char* getenv(const char* name);
 
-// Local time: the host's clock, or a fixed clock set by the host.
+// Local time: the host's clock, or a fixed clock the host set
+// (pc98/libc_host.h).
 struct LocalTime {
   int year, month, day, hour, minute, second;  // month 1-12, day 1-31
 };
 int32_t time();               // calendar time in seconds
 LocalTime localtime_now();
-void set_fixed_clock(const LocalTime& t);
-void use_host_clock();
 
 // Whether c is the first byte of a two-byte Shift-JIS character, as the
 // Japanese DOS C runtimes' iskanji answers.
@@ -149,57 +148,16 @@ int iskanji(int c);
 int rand();
 void srand(unsigned seed);
 
-// The ordinary heap of the data segment (tests may make it fail).
+// The ordinary heap of the data segment (tests may make it fail,
+// pc98/libc_host.h).
 void* malloc(size_t bytes);
 void free(void* block);
-void set_malloc_failure_after(int successful_calls);  // -1: never fail
 
-// Every stream closed, as DOS closes a program's files when it ends: files
-// written take their names.
-void close_all_files();
 // End the run: close the streams, then unwind to the host with the status.
 [[noreturn]] void exit(int status);
 // A failed assertion: the text to standard error, then an abnormal end
-// (status 3); a file still being written is removed, never half-named.
+// (pc98::AssertionFailed); a file still being written is removed, never
+// half-named.
 [[noreturn]] void assertion_failed(const char* text);
-// From a signal handler: the files still being written are removed.
-void discard_unfinished_files();
-
-// What the runtime could not open for reading, kept for the host to tell a
-// person (the program is only told that there is no such file).
-struct FailedRead {
-  std::string dos_path;   // as the program gave it (Shift-JIS)
-  std::string host_path;  // empty when the DOS path names no host path
-  bool exists = false;    // something is there, but it was refused
-  std::string reason;
-};
-const std::vector<FailedRead>& failed_reads();
-bool opened_a_file_for_reading();
-// Lines for the host to tell a person about text that could not cross to
-// the machine as it was (an environment value Shift-JIS cannot hold).
-const std::vector<std::string>& host_notes();
-
-// The transcript: every byte written to handles 1 and 2, in order, as
-// formatted (line ends are single 0Ah bytes). The runtime keeps none of it:
-// each write goes to the attached sink as it is made, and nowhere while none
-// is attached (the default). Like the front end, a sink stays attached across
-// a machine reset, and is told of it.
-class TranscriptSink {
- public:
-  virtual ~TranscriptSink() = default;
-  virtual void transcript_write(const char* bytes, size_t n) = 0;
-  // The machine was reset: what follows is a new run's transcript.
-  virtual void transcript_restart() {}
-};
-void attach_transcript(TranscriptSink* sink);  // null detaches
-TranscriptSink* transcript_sink();
-
-// Bytes written to DOS handle 1 or 2 by any path (the streams above or the
-// DOS write functions): to the transcript and to the front end, as given.
-// The caller then hands them to the console device.
-void record_console_output(int handle, const char* bytes, size_t n);
-
-// Machine reset: close the files, restart the transcript, host clock, reseed.
-void libc_reset();
 
 }  // namespace pc98::libc

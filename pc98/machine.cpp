@@ -4,7 +4,7 @@
 #include "pc98/bios.h"
 #include "pc98/console.h"
 #include "pc98/cpu.h"
-#include "pc98/libc.h"
+#include "pc98/libc_host.h"
 #include "pc98/dos.h"
 #include "pc98/dos_path.h"
 #include "pc98/lio.h"

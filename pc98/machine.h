@@ -23,11 +23,14 @@ class FrontEnd {
   virtual void console_output(int /*handle*/, const char* /*bytes*/, size_t /*n*/) {}
 };
 
-// Thrown by the C runtime's exit and by an abnormal end; host/ catches it.
+// Thrown by the C runtime's exit with the program's status; host/ catches it.
 struct ProgramEnd {
   int status;
-  bool abnormal;
 };
+
+// Thrown by the C runtime's assertion_failed: the program ended abnormally,
+// with no status of its own; host/ decides the status such a run ends with.
+struct AssertionFailed {};
 
 // Thrown when the program waits for a key and no front end is attached, so
 // nobody can type; host/ decides the status such a run ends with.

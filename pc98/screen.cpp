@@ -3,6 +3,8 @@
 // pixels.
 #include "pc98/screen.h"
 
+#include <cstddef>
+
 #include "pc98/bios.h"
 #include "pc98/font.h"
 #include "pc98/lio.h"

@@ -1,7 +1,6 @@
 // The screen a person sees: the graphics plane behind, text VRAM in front.
 #pragma once
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "pc98/display.h"
@@ -15,10 +14,5 @@ constexpr int kScreenHeight = kDisplayHeight;
 // 640 x 400 RGB pixels, three bytes each, row by row. blink_phase_on false
 // hides blinking glyphs (the front ends' blink); true shows them.
 void render_screen_rgb(std::vector<uint8_t>& rgb, bool blink_phase_on = true);
-
-// The screen as the bytes of a PNG file; false when none can be made.
-bool screen_png(std::string& bytes);
-// Write the screen as a PNG; false when the file cannot be written.
-bool write_screen_png(const std::string& host_path);
 
 }  // namespace pc98

@@ -503,7 +503,7 @@ bool TtyFrontEnd::read_terminal(int timeout_ms) {
   if (n <= 0) {
     // End of input or an error, again and again: the terminal has gone.
     if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-      if (++read_errors_ >= 3) throw pc98::ProgramEnd{exit_status::kTerminalLost, true};
+      if (++read_errors_ >= 3) throw RunEnd{exit_status::kTerminalLost};
     }
     return false;
   }
@@ -552,7 +552,7 @@ void TtyFrontEnd::notice_signals() {
 }
 
 void TtyFrontEnd::wait_for_key() {
-  if (!started_) throw pc98::ProgramEnd{exit_status::kNobodyCanType, true};
+  if (!started_) throw RunEnd{exit_status::kNobodyCanType};
   if (keys_.at_wait()) return;
   while (pc98::keyboard_waiting() == 0) {
     notice_signals();

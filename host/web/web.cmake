@@ -12,7 +12,7 @@ set(RUKOSA_WEB_COMMON_LINK -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB)
 
 # The web front end, the library of this folder; the page's programs have
 # it and no other.
-rukosa_front_end(web web_reads.cpp)
+rukosa_front_end(web)
 
 # rukosa_web(NAME PROGRAM EXPORT_NAME): PROGRAM is program_p or program_s.
 function(rukosa_web name program export_name)
@@ -31,10 +31,9 @@ function(rukosa_web name program export_name)
   # The page's worker: the wait for a key, and for a block of the chosen
   # log from the page, returns to the browser's event loop (asyncify); the
   # chosen files are mounted in place (WORKERFS) and read through the page
-  # (host/web/web_reads.cpp); the page calls web_main and gets a promise of
+  # (host/web/web_reads.h); the page calls web_main and gets a promise of
   # the status.
-  add_executable(${name}-web ${CMAKE_SOURCE_DIR}/host/web/web_main.cpp
-    ${CMAKE_SOURCE_DIR}/host/web/web_reads.cpp)
+  add_executable(${name}-web ${CMAKE_SOURCE_DIR}/host/web/web_main.cpp)
   rukosa_program_front_ends(${name}-web web)
   target_link_libraries(${name}-web PRIVATE ${program})
   target_compile_definitions(${name}-web PRIVATE RUKOSA_VERSION="${PROJECT_VERSION}"

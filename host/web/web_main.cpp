@@ -1,6 +1,7 @@
 // The browser's entry: the page hands over the command line, one word a
-// line, and gets the exit status when the run ends (the wait for keys
-// returns to the browser's event loop in between).
+// line, and gets the exit status when the run ends (the wait for keys, and
+// for a block of a chosen file, returns to the browser's event loop in
+// between).
 #include <emscripten.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "program/app/entry.h"
 #include "host/front_ends_built.h"
 #include "host/run.h"
+#include "host/web/web_reads.h"
 
 extern "C" EMSCRIPTEN_KEEPALIVE int web_main(const char* words) {
   std::vector<std::string> argv_words{"/rukosa/" RUKOSA_PROGRAM_NAME};
@@ -26,6 +28,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_main(const char* words) {
   std::vector<char*> argv;
   for (std::string& w : argv_words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  // The chosen files are read through the page, a block at a time.
+  pc98::attach_file_reader(&host::page_file_reader());
   return host::host_main(static_cast<int>(argv_words.size()), argv.data(),
                          host::HostIdentity{RUKOSA_PROGRAM_NAME, RUKOSA_VERSION, first_log_path,
                                                     host::kFrontEndsBuilt}, program_entry);

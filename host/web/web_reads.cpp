@@ -3,14 +3,12 @@
 // blocks to the worker (host/web/worker.js); a read the blocks already hold
 // is a copy, and one that needs a block still on its way waits for it,
 // returning to the browser's event loop meanwhile (asyncify). Every other
-// file is read through emscripten's file system as before.
-//
-// This pread takes the place of the C library's in the page's build, so the
-// machine's runtime (pc98/libc.cpp) reads the log as it does natively.
+// file is read through emscripten's file system.
+#include "host/web/web_reads.h"
+
 #include <emscripten.h>
 #include <errno.h>
 #include <sys/types.h>
-#include <unistd.h>
 
 // Bytes copied into buffer, kReadWaits when a block is on its way, or
 // -errno. A file the page does not read is read through FS.
@@ -32,11 +30,17 @@ EM_ASYNC_JS(void, web_wait_for_block, (), {
   await rukosaPage.blockArrived();
 });
 
+namespace host {
 namespace {
-constexpr int kReadWaits = -1000000;  // no errno is this large
-}  // namespace
 
-extern "C" ssize_t pread(int fd, void* buffer, size_t n, off_t at) {
+constexpr int kReadWaits = -1000000;  // no errno is this large
+
+class PageFileReader : public pc98::FileReader {
+ public:
+  ssize_t read_at(int fd, void* buffer, size_t n, off_t at) override;
+};
+
+ssize_t PageFileReader::read_at(int fd, void* buffer, size_t n, off_t at) {
   if (at < 0) {
     errno = EINVAL;
     return -1;
@@ -54,3 +58,12 @@ extern "C" ssize_t pread(int fd, void* buffer, size_t n, off_t at) {
     return -1;
   }
 }
+
+}  // namespace
+
+pc98::FileReader& page_file_reader() {
+  static PageFileReader reader;
+  return reader;
+}
+
+}  // namespace host

@@ -13,10 +13,11 @@
 #include "host/exit_status.h"
 #include "host/key_table.h"
 #include "host/message_line.h"
+#include "host/own_file.h"
+#include "host/png.h"
 #include "host/screen_words.h"
 #include "host/window/sdl_library.h"
 #include "pc98/bios.h"
-#include "pc98/host_file.h"
 #include "pc98/screen.h"
 
 namespace host {
@@ -78,9 +79,8 @@ bool save_screenshot(const std::string& dir, const std::string& bytes, std::stri
   // screenshot of the same moment): the file there is kept, and the next
   // free name is taken.
   for (;;) {
-    const pc98::host_file::NewFile written = pc98::host_file::write_new(path, bytes);
-    if (written != pc98::host_file::NewFile::kNameTaken)
-      return written == pc98::host_file::NewFile::kWritten;
+    const NewFile written = write_new(path, bytes);
+    if (written != NewFile::kNameTaken) return written == NewFile::kWritten;
     ++number;
     path = next_screenshot_path(dir, number);
   }
@@ -247,7 +247,7 @@ void WindowFrontEnd::copy_text() {
 void WindowFrontEnd::take_screenshot() {
   std::string bytes;
   std::string path;
-  const bool ok = pc98::screen_png(bytes) && save_screenshot(options_.screenshot_dir, bytes, path);
+  const bool ok = screen_png(bytes) && save_screenshot(options_.screenshot_dir, bytes, path);
   last_screenshot_ = ok ? path : std::string();
   say(ok ? "saved the screen as " + path : "cannot write the screenshot " + path);
   const std::string title =
@@ -320,9 +320,9 @@ bool WindowFrontEnd::pump_events() {
 }
 
 void WindowFrontEnd::wait_for_key() {
-  if (!started_) throw pc98::ProgramEnd{exit_status::kNobodyCanType, true};
+  if (!started_) throw RunEnd{exit_status::kNobodyCanType};
   present();
-  if (closed_ || !pump_events()) throw pc98::ProgramEnd{exit_status::kInterrupted, false};
+  if (closed_ || !pump_events()) throw RunEnd{exit_status::kInterrupted};
   if (keys_.at_wait()) return;
   while (pc98::keyboard_waiting() == 0) {
     SDL_Event e;
@@ -338,7 +338,7 @@ void WindowFrontEnd::wait_for_key() {
     if (got == 0) continue;
     // Every event that came with this one: keys typed together arrive together.
     if (!handle_event(&e) || !pump_events())
-      throw pc98::ProgramEnd{exit_status::kInterrupted, false};
+      throw RunEnd{exit_status::kInterrupted};
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "program/app/colours.h"
 #include "pc98/libc.h"
+#include "pc98/libc_host.h"
 #include "tests/app/log_fixture.h"
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/transcript.h"

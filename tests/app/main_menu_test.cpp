@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc98/libc.h"
+#include "pc98/libc_host.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
 #include "tests/app/screens_fixture.h"

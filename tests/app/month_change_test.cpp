@@ -11,6 +11,7 @@
 #include "program/app/aggregation.h"
 #include "program/app/main_menu.h"
 #include "pc98/libc.h"
+#include "pc98/libc_host.h"
 #include "tests/app/screens_fixture.h"
 #include "program/textui/gbios.h"
 #include "tests/support/transcript.h"

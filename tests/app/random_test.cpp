@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc98/libc.h"
+#include "pc98/libc_host.h"
 #include "pc98/machine.h"
 
 namespace libc = pc98::libc;

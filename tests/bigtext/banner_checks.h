@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/png.h"
 #include "pc98/font.h"
 #include "pc98/lio.h"
 #include "pc98/screen.h"
@@ -101,7 +102,7 @@ inline Extent plane_extent(int y_from, int y_to) {
 // at before it is committed).
 inline void expect_golden_png(const std::string& path) {
   if (std::getenv("RUKOSA_UPDATE_GOLDEN") != nullptr) {
-    ASSERT_TRUE(pc98::write_screen_png(path));
+    ASSERT_TRUE(host::write_screen_png(path));
     return;
   }
   png_image image{};

@@ -144,8 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     aggregate_month();
   } catch (const pc98::ProgramEnd& end) {
-    FUZZ_CHECK(!end.abnormal, "abnormal end");
     status = end.status;
+  } catch (const pc98::AssertionFailed&) {
+    FUZZ_CHECK(false, "abnormal end");
   }
   if (expected.current.phone_fee == 0) {
     FUZZ_CHECK(status == 1, "a month without fee must end with status 1");

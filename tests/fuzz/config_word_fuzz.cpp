@@ -113,6 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     export_summary();
   } catch (const pc98::ProgramEnd&) {
     FUZZ_CHECK(false, "the export ended the program");
+  } catch (const pc98::AssertionFailed&) {
+    FUZZ_CHECK(false, "the export ended the program");
   }
   FUZZ_CHECK(fuzz::transcript().text().empty() && !fuzz::transcript().overflowed(),
              "something was printed");

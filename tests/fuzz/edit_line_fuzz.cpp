@@ -118,6 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const pc98::ProgramEnd&) {
     pc98::attach_front_end(nullptr);
     FUZZ_CHECK(false, "the editor ended the program");
+  } catch (const pc98::AssertionFailed&) {
+    pc98::attach_front_end(nullptr);
+    FUZZ_CHECK(false, "the editor ended the program");
   }
   pc98::attach_front_end(nullptr);
 

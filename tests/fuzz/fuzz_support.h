@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pc98/libc.h"
+#include "pc98/libc_host.h"
 
 // Every harness defines this; the drivers (fuzz_main.cpp) call it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);

@@ -93,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     import_summary();
   } catch (const pc98::ProgramEnd&) {
     FUZZ_CHECK(false, "the import ended the program");
+  } catch (const pc98::AssertionFailed&) {
+    FUZZ_CHECK(false, "the import ended the program");
   }
   const MonthTotals* got[2] = {&stats.current, &stats.previous};
   const MonthTotals* want[2] = {&expected.current, &expected.previous};

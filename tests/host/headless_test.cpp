@@ -95,7 +95,7 @@ TEST_F(Headless, ScriptRunningOutEndsTheRunWith125) {
   try {
     read_key();
     FAIL() << "the run went on without keys";
-  } catch (const pc98::ProgramEnd& end) {
+  } catch (const host::RunEnd& end) {
     EXPECT_EQ(end.status, 125);
     EXPECT_EQ(end.status, host::exit_status::kNobodyCanType);
   }
@@ -116,7 +116,7 @@ TEST_F(Headless, DumpsAreTakenWhenTheProgramNextWaits) {
   EXPECT_EQ(read_key(), 0x0131);
   EXPECT_TRUE(std::filesystem::exists(first));
   EXPECT_FALSE(std::filesystem::exists(second));  // not before the program waits again
-  EXPECT_THROW(read_key(), pc98::ProgramEnd);
+  EXPECT_THROW(read_key(), host::RunEnd);
   EXPECT_TRUE(std::filesystem::exists(second));    // the dumps before the end are taken
 }
 

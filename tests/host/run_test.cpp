@@ -17,6 +17,7 @@
 #include "pc98/bios.h"
 #include "pc98/cpu.h"
 #include "pc98/libc.h"
+#include "pc98/libc_host.h"
 #include "pc98/machine.h"
 
 namespace {
@@ -57,10 +58,9 @@ int prints_and_returns_zero(int, char**) {
   libc::printf("the month's summary\n");
   return 0;
 }
-int exits_seven(int, char**) { throw pc98::ProgramEnd{7, false}; }
+int exits_seven(int, char**) { libc::exit(7); }
 int fails_assertion(int, char**) {
-  libc::fputs("Assertion failed: flag == 0, file X, line 1\n", libc::err());
-  throw pc98::ProgramEnd{3, true};
+  libc::assertion_failed("Assertion failed: flag == 0, file X, line 1\n");
 }
 int throws_error(int, char**) { throw std::runtime_error("out of order"); }
 int waits_with_nobody_to_type(int, char**) {

@@ -332,9 +332,8 @@ TEST_F(WindowScreen, ScreenshotKeyWritesAPngAndClosingEndsTheRun) {
   try {
     read_key();
     ADD_FAILURE() << "closing the window did not end the run";
-  } catch (const pc98::ProgramEnd& end) {
+  } catch (const host::RunEnd& end) {
     EXPECT_EQ(end.status, host::exit_status::kInterrupted);
-    EXPECT_FALSE(end.abnormal);
   }
   pc98::attach_front_end(nullptr);
 }

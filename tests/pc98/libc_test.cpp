@@ -1,6 +1,7 @@
 // Tests of the C runtime: text and binary streams, positioned record reads,
 // console transcript, clock, rand, heap failure and the ways a run ends.
 #include "pc98/libc.h"
+#include "pc98/libc_host.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -566,6 +567,25 @@ TEST_F(LibcTest, GetenvReadsTheHostEnvironment) {
   EXPECT_EQ(libc::getenv("RUKOSA_CRT_TEST"), nullptr);
 }
 
+// A value Shift-JIS cannot hold reaches the program with ? in its place; the
+// runtime keeps the fact, once, for the host to say (host/run.cpp words it).
+TEST_F(LibcTest, AnEnvironmentValueShiftJisCannotHoldIsKeptAsAFactOnce) {
+  const std::string cafe = "A:\\caf\xC3\xA9";  // "café" in UTF-8
+  ::setenv("RUKOSA_CRT_TEST", cafe.c_str(), 1);
+  ::setenv("RUKOSA_CRT_PLAIN", "A:\\LOG", 1);
+  EXPECT_STREQ(libc::getenv("RUKOSA_CRT_TEST"), "A:\\caf?");
+  EXPECT_STREQ(libc::getenv("RUKOSA_CRT_TEST"), "A:\\caf?");
+  EXPECT_STREQ(libc::getenv("RUKOSA_CRT_PLAIN"), "A:\\LOG");
+  const auto& inexact = libc::inexact_environment_values();
+  ASSERT_EQ(inexact.size(), 1u);
+  EXPECT_EQ(inexact[0].name, "RUKOSA_CRT_TEST");
+  EXPECT_EQ(inexact[0].value, cafe);
+  pc98::machine_reset();
+  EXPECT_TRUE(libc::inexact_environment_values().empty());  // a new run's
+  ::unsetenv("RUKOSA_CRT_TEST");
+  ::unsetenv("RUKOSA_CRT_PLAIN");
+}
+
 TEST_F(LibcTest, ExitFlushesFilesAndEndsWithItsStatus) {
   libc::FILE* f = libc::fopen("A:\\E.TXT", "w");
   ASSERT_NE(f, nullptr);
@@ -575,20 +595,15 @@ TEST_F(LibcTest, ExitFlushesFilesAndEndsWithItsStatus) {
     FAIL() << "exit returned";
   } catch (const pc98::ProgramEnd& end) {
     EXPECT_EQ(end.status, 1);
-    EXPECT_FALSE(end.abnormal);
   }
   EXPECT_EQ(read_host("E.TXT"), "done\r\n");
 }
 
 TEST_F(LibcTest, AssertionWritesItsTextAndEndsAbnormally) {
   libc::printf("before\n");
-  try {
-    libc::assertion_failed("Assertion failed: flag == 0, file X, line 1\n");
-    FAIL() << "assertion_failed returned";
-  } catch (const pc98::ProgramEnd& end) {
-    EXPECT_EQ(end.status, 3);
-    EXPECT_TRUE(end.abnormal);
-  }
+  // An end of its own, with no status: the host chooses it.
+  EXPECT_THROW(libc::assertion_failed("Assertion failed: flag == 0, file X, line 1\n"),
+               pc98::AssertionFailed);
   EXPECT_EQ(testing_support::transcript(), "before\nAssertion failed: flag == 0, file X, line 1\n");
 }
 

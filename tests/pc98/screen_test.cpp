@@ -1,11 +1,9 @@
 // The screen image: the graphics plane behind, text cells in front with
-// their attributes, 25 rows of 16 dots or 20 rows of 20; and the PNG file.
+// their attributes, 25 rows of 16 dots or 20 rows of 20.
 #include "pc98/screen.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -158,31 +156,6 @@ TEST_F(ScreenTest, TwentyRowModeHasRowsOfTwentyDots) {
   EXPECT_EQ(at(0, 38), kBlack);
   EXPECT_EQ(at(635, 380), kWhite);
   EXPECT_EQ(at(635, 396), kBlack);  // below the glyph's 16 rows
-}
-
-TEST_F(ScreenTest, PngHoldsTheImage) {
-  pc98::set_graphics_dot(7, 3, 6);
-  cell(24, 79, 0x87, 0x21);
-  const std::string path = std::string(RUKOSA_BUILD_DIR) + "/screen_test.png";
-  ASSERT_TRUE(pc98::write_screen_png(path));
-
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
-  EXPECT_EQ(image.width, 640u);
-  EXPECT_EQ(image.height, 400u);
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
-  render();
-  EXPECT_EQ(pixels, rgb_);
-  EXPECT_EQ(at(7, 3), kYellow);
-  EXPECT_EQ(at(636, 390), kBlue);
-  std::remove(path.c_str());
-}
-
-TEST_F(ScreenTest, PngToAnUnwritablePathFails) {
-  EXPECT_FALSE(pc98::write_screen_png("/nonexistent-dir/screen.png"));
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 // The front ends, each a folder of host/; host/ itself holds what they share.
 const char* const kFrontEnds[] = {"tty", "window", "web"};
-// The machine as the DOS program knows it: memory, interrupts, the C runtime.
+// The machine as the DOS program knows it: memory, interrupts, the C runtime
+// (and not the host's side of it, pc98/libc_host.h).
 const char* const kMachineInterfaces[] = {"pc98/memory.h", "pc98/cpu.h", "pc98/libc.h"};
 // The program's entry, the one door from the host into the program, opened
 // only by the programs' mains: host/main.cpp, and host/web/web_main.cpp for
@@ -80,6 +81,7 @@ std::optional<std::string> seam_crossed(const std::string& file, const Include& 
     if (inc.angle && !front_end_library(inc.name).empty()) return "only the host shows the machine";
     if (inc.angle && is_generator_library(inc.name))
       return "the machine's glyphs and CP932 tables are made at build time (tools/)";
+    if (inc.angle && inc.name == "png.h") return "the host writes the PNG files (host/png.h)";
     return std::nullopt;
   }
   if (layer == "program") {
@@ -159,11 +161,17 @@ TEST(Seams, TheRulesCatchEachKindOfCrossing) {
       {"pc98/font.cpp", {true, "ft2build.h"}, false},
       {"pc98/font.cpp", {true, "fontconfig/fontconfig.h"}, false},
       {"pc98/charset.cpp", {true, "iconv.h"}, false},
+      {"pc98/screen.cpp", {true, "png.h"}, false},
+      {"pc98/screen.cpp", {true, "unistd.h"}, true},
+      {"host/png.cpp", {true, "png.h"}, true},
       {"tools/cgrom/font_face.h", {true, "ft2build.h"}, true},
       {"tools/cp932/make_cp932_tables.cpp", {true, "iconv.h"}, true},
       {"program/textui/cells.cpp", {false, "pc98/memory.h"}, true},
       {"program/textui/cells.cpp", {false, "pc98/console.h"}, false},
       {"program/app/entry.cpp", {false, "pc98/libc.h"}, true},
+      {"program/app/entry.cpp", {false, "pc98/libc_host.h"}, false},
+      {"program/app/call_log.cpp", {false, "pc98/file_reader.h"}, false},
+      {"host/run.cpp", {false, "pc98/libc_host.h"}, true},
       {"program/app/entry.cpp", {false, "program/editions/edition.h"}, true},
       {"program/app/entry.cpp", {false, "host/run.h"}, false},
       {"program/app/entry.cpp", {false, "host/tty/tty.h"}, false},

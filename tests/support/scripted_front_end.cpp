@@ -45,6 +45,8 @@ int run_to_end(const std::function<void()>& body) {
     body();
   } catch (const pc98::ProgramEnd& end) {
     return end.status;
+  } catch (const pc98::AssertionFailed&) {
+    return host::exit_status::kAbnormal;  // as host_main ends such a run
   } catch (const pc98::NobodyCanType&) {
     return host::exit_status::kNobodyCanType;  // as host_main ends such a run
   }

@@ -41,7 +41,8 @@ class ScriptedFrontEnd : public pc98::FrontEnd {
   std::string output_;
 };
 
-// Run body, turning a ProgramEnd into its status (the caller resets the machine).
+// Run body, turning its end into the status host_main gives it (the caller
+// resets the machine).
 // Returns -1 when body returned normally with no end.
 int run_to_end(const std::function<void()>& body);
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "pc98/libc.h"
+#include "pc98/libc_host.h"
 
 namespace testing_support {
 

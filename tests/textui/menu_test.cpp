@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pc98/libc.h"
+#include "pc98/libc_host.h"
 #include "pc98/memory.h"
 #include "pc98/screen_text.h"
 #include "program/textui/menu.h"

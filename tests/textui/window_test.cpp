@@ -3,6 +3,7 @@
 #include "tests/textui/textui_fixture.h"
 
 #include "pc98/libc.h"
+#include "pc98/libc_host.h"
 #include "pc98/memory.h"
 
 namespace {

@@ -305,6 +305,32 @@ test('keys typed ahead are dropped by the program\'s flush, as natively', { time
   fs.rmSync(dir, { recursive: true, force: true });
 });
 
+// The chosen log is read through the page a block at a time: the worker
+// asks for the first few blocks when the run starts, and for the others
+// only as the program's reads reach them (host/web/web_reads.cpp).
+test('a long log is read through the page as the program reads it', { timeout: 120000 }, async () => {
+  const kBlock = 8 * 1024 * 1024;  // worker.js's block; it asks for five at the start
+  const record = Buffer.from('1996/03/10 08:15:20 00:12:45   10'.padEnd(54) + '\r\n', 'latin1');
+  const dir = tempDir('long');
+  const log = path.join(dir, 'TELFEE.TEL');
+  fs.writeFileSync(log, Buffer.alloc(Math.ceil((6 * kBlock) / record.length) * record.length, record));
+  const page = await newPage();
+  await page.evaluate(() => {
+    window.blockStarts = [];
+    const post = Worker.prototype.postMessage;
+    Worker.prototype.postMessage = function (message, ...rest) {
+      if (message && message.type === 'block') window.blockStarts.push(message.start);
+      return post.call(this, message, ...rest);
+    };
+  });
+  await startRun(page, { log, program: 'rukosa98p' });
+  await settled(page, 100000);
+  const starts = await page.evaluate(() => window.blockStarts);
+  assert.ok(starts.includes(5 * kBlock), `the sixth block was read: ${JSON.stringify(starts)}`);
+  await page.context().close();
+  fs.rmSync(dir, { recursive: true });
+});
+
 // Bad input: the program's own end or menu, as natively, and a page that
 // answers all the while.
 test('bad input gives the program\'s own behaviour and never a frozen page', { timeout: 240000 }, async (t) => {

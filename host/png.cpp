@@ -1,16 +1,16 @@
-// The screen as a PNG file, through libpng. A build without libpng (the web
-// build, whose screen is the page's canvas) writes none. libpng is loaded with
-// the dynamic loader when the first PNG is written (RUKOSA_PNG_LOADED), so
-// that a run that writes none never loads it and zlib; a build that links it
-// in calls it directly.
+// PNG files through libpng. libpng is loaded with the dynamic loader when the
+// first PNG is written (RUKOSA_PNG_LOADED), so that a run that writes none
+// never loads it and zlib; a build that links it in calls it directly.
+#include "host/png.h"
+
+#include "host/own_file.h"
 #include "pc98/screen.h"
 
 #ifdef RUKOSA_NO_PNG
 
-namespace pc98 {
-bool screen_png(std::string&) { return false; }
-bool write_screen_png(const std::string&) { return false; }
-}  // namespace pc98
+namespace host {
+bool png_of_rgb(const std::vector<uint8_t>&, int, int, std::string&) { return false; }
+}  // namespace host
 
 #else
 
@@ -23,9 +23,7 @@ bool write_screen_png(const std::string&) { return false; }
 #include <dlfcn.h>
 #endif
 
-#include "pc98/host_file.h"
-
-namespace pc98 {
+namespace host {
 
 namespace {
 
@@ -72,26 +70,29 @@ void flush_nothing(png_structp) {}
 
 }  // namespace
 
-bool screen_png(std::string& bytes) {
+bool png_of_rgb(const std::vector<uint8_t>& rgb, int width, int height, std::string& bytes) {
   bytes.clear();
+  if (width <= 0 || height <= 0 ||
+      rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3)
+    return false;
   const PngFunctions* lib = png_functions();
   if (lib == nullptr) return false;
-  std::vector<uint8_t> rgb;
-  render_screen_rgb(rgb, true);
   png_structp png = lib->create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? lib->create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr) {
     lib->destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     return false;
   }
-  std::vector<png_bytep> row_pointers(kScreenHeight);
-  for (int y = 0; y < kScreenHeight; ++y)
-    row_pointers[y] = &rgb[static_cast<size_t>(y) * kScreenWidth * 3];
+  // libpng only reads the rows it writes.
+  std::vector<png_bytep> row_pointers(static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y)
+    row_pointers[static_cast<size_t>(y)] =
+        const_cast<png_bytep>(&rgb[static_cast<size_t>(y) * static_cast<size_t>(width) * 3]);
   volatile bool ok = false;
   // png_jmpbuf, through the table.
   if (setjmp(*lib->set_longjmp_fn(png, longjmp, sizeof(jmp_buf))) == 0) {
     lib->set_write_fn(png, &bytes, append_bytes, flush_nothing);
-    lib->set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    lib->set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                   PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     lib->set_rows(png, info, row_pointers.data());
     lib->write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
@@ -101,11 +102,21 @@ bool screen_png(std::string& bytes) {
   return ok;
 }
 
-bool write_screen_png(const std::string& host_path) {
-  std::string bytes;
-  return screen_png(bytes) && host_file::write_whole(host_path, bytes);
-}
-
-}  // namespace pc98
+}  // namespace host
 
 #endif
+
+namespace host {
+
+bool screen_png(std::string& bytes) {
+  std::vector<uint8_t> rgb;
+  pc98::render_screen_rgb(rgb, true);
+  return png_of_rgb(rgb, pc98::kScreenWidth, pc98::kScreenHeight, bytes);
+}
+
+bool write_screen_png(const std::string& host_path) {
+  std::string bytes;
+  return screen_png(bytes) && write_whole(host_path, bytes);
+}
+
+}  // namespace host

@@ -1,7 +1,10 @@
-// A numbered file of the host's own (a screenshot) is written as a new file
-// under a free name, and never over anything already there.
+// The host's own files: a numbered one (a screenshot) is written as a new
+// file under a free name, and never over anything already there; a dump
+// replaces what has its name whole, never through a link or into a FIFO.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,12 +15,13 @@
 #include <set>
 #include <string>
 
+#include "host/own_file.h"
 #include "pc98/host_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using pc98::host_file::NewFile;
+using host::NewFile;
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -79,7 +83,7 @@ TEST_P(NewFileName, IsWrittenOnlyWhereNothingIs) {
   ASSERT_NE(::mkdtemp(pattern), nullptr);
   const fs::path dir = pattern;
   p.plant(dir);
-  EXPECT_EQ(pc98::host_file::write_new((dir / "shot.png").string(), "mine"), p.want);
+  EXPECT_EQ(host::write_new((dir / "shot.png").string(), "mine"), p.want);
   p.check(dir);
   EXPECT_EQ(names_in(dir), p.names_after);  // nothing of ours left under another name
   pc98::host_file::release_all();
@@ -88,5 +92,68 @@ TEST_P(NewFileName, IsWrittenOnlyWhereNothingIs) {
 
 INSTANTIATE_TEST_SUITE_P(Plants, NewFileName, ::testing::ValuesIn(kPlants),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Whether another writer could take dir's lock now (a lock of this process
+// on another open of the directory is refused as another's would be).
+bool directory_free(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
+}
+
+struct Replaced {
+  const char* name;
+  std::function<void(const fs::path& dir)> plant;  // what is at dir/dump.txt before
+  bool written;
+  std::set<std::string> names_after;
+  std::function<void(const fs::path& dir)> check;
+};
+
+const Replaced kReplaced[] = {
+    {"Nothing", [](const fs::path&) {}, true, {"dump.txt"},
+     [](const fs::path& d) { EXPECT_EQ(read_file(d / "dump.txt"), "mine"); }},
+    {"AFile", [](const fs::path& d) { write_file(d / "dump.txt", "an older and longer dump"); },
+     true, {"dump.txt"}, [](const fs::path& d) { EXPECT_EQ(read_file(d / "dump.txt"), "mine"); }},
+    {"ALinkToAFile",
+     [](const fs::path& d) {
+       write_file(d / "target", "theirs");
+       fs::create_symlink(d / "target", d / "dump.txt");
+     },
+     true, {"dump.txt", "target"},
+     [](const fs::path& d) {
+       EXPECT_FALSE(fs::is_symlink(d / "dump.txt"));
+       EXPECT_EQ(read_file(d / "dump.txt"), "mine");
+       EXPECT_EQ(read_file(d / "target"), "theirs");
+     }},
+    {"AFifo", [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "dump.txt").c_str(), 0600), 0); },
+     true, {"dump.txt"},
+     [](const fs::path& d) { EXPECT_EQ(read_file(d / "dump.txt"), "mine"); }},
+    {"ADirectory", [](const fs::path& d) { fs::create_directory(d / "dump.txt"); }, false,
+     {"dump.txt"}, [](const fs::path& d) { EXPECT_TRUE(fs::is_empty(d / "dump.txt")); }},
+};
+
+class WholeFile : public ::testing::TestWithParam<Replaced> {};
+
+TEST_P(WholeFile, ReplacesTheNameWholeAndGivesTheDirectoryBack) {
+  const Replaced& p = GetParam();
+  char pattern[] = "/tmp/rk98w_XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  p.plant(dir);
+  EXPECT_EQ(host::write_whole((dir / "dump.txt").string(), "mine"), p.written);
+  p.check(dir);
+  EXPECT_EQ(names_in(dir), p.names_after);  // no new file left beside it
+  EXPECT_TRUE(directory_free(dir));         // nobody renames a dump later
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, WholeFile, ::testing::ValuesIn(kReplaced),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WholeFile, IntoADirectoryThatIsNotThereFails) {
+  EXPECT_FALSE(host::write_whole("/nonexistent-dir/dump.txt", "mine"));
+}
 
 }  // namespace

@@ -1,0 +1,70 @@
+// The host's side of the program's C runtime: what the host sets before a
+// run (the clock, the transcript), what it does at the end (the files
+// closed, or removed from a signal handler) and the facts it tells a person
+// afterwards. The program never includes this header.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "pc98/libc.h"
+
+namespace pc98::libc {
+
+// The clock the program reads: fixed at t, or the host's again.
+void set_fixed_clock(const LocalTime& t);
+void use_host_clock();
+
+// malloc fails after this many more successful calls (tests); -1: never.
+void set_malloc_failure_after(int successful_calls);
+
+// Every stream closed, as DOS closes a program's files when it ends: files
+// written take their names.
+void close_all_files();
+// From a signal handler: the files still being written are removed.
+void discard_unfinished_files();
+
+// What the runtime could not open for reading, kept for the host to tell a
+// person (the program is only told that there is no such file).
+struct FailedRead {
+  std::string dos_path;   // as the program gave it (Shift-JIS)
+  std::string host_path;  // empty when the DOS path names no host path
+  bool exists = false;    // something is there, but it was refused
+  std::string reason;
+};
+const std::vector<FailedRead>& failed_reads();
+bool opened_a_file_for_reading();
+
+// An environment value the program read that Shift-JIS cannot hold: the
+// program got ? in place of what could not cross. In host text (UTF-8);
+// each name and value once.
+struct InexactEnvironmentValue {
+  std::string name;
+  std::string value;
+};
+const std::vector<InexactEnvironmentValue>& inexact_environment_values();
+
+// The transcript: every byte written to handles 1 and 2, in order, as
+// formatted (line ends are single 0Ah bytes). The runtime keeps none of it:
+// each write goes to the attached sink as it is made, and nowhere while none
+// is attached (the default). Like the front end, a sink stays attached across
+// a machine reset, and is told of it.
+class TranscriptSink {
+ public:
+  virtual ~TranscriptSink() = default;
+  virtual void transcript_write(const char* bytes, size_t n) = 0;
+  // The machine was reset: what follows is a new run's transcript.
+  virtual void transcript_restart() {}
+};
+void attach_transcript(TranscriptSink* sink);  // null detaches
+TranscriptSink* transcript_sink();
+
+// Bytes written to DOS handle 1 or 2 by any path (the streams or the DOS
+// write functions): to the transcript and to the front end, as given. The
+// caller then hands them to the console device.
+void record_console_output(int handle, const char* bytes, size_t n);
+
+// Machine reset: close the files, restart the transcript, host clock, reseed.
+void libc_reset();
+
+}  // namespace pc98::libc

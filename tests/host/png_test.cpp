@@ -1,0 +1,97 @@
+// The screen as a PNG file: read back with libpng, the file holds the pixels
+// the machine shows.
+#include "host/png.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pc98/lio.h"
+#include "pc98/machine.h"
+#include "pc98/memory.h"
+#include "pc98/screen.h"
+#include "pc98/text_cell.h"
+
+namespace {
+
+// The RGB pixels of a PNG's bytes, through libpng's reader.
+bool read_png(const std::string& bytes, png_uint_32& width, png_uint_32& height,
+              std::vector<uint8_t>& rgb) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
+  image.format = PNG_FORMAT_RGB;
+  width = image.width;
+  height = image.height;
+  rgb.resize(PNG_IMAGE_SIZE(image));
+  return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
+}
+
+std::string file_bytes(const std::string& path) {
+  std::string bytes;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return bytes;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+  std::fclose(f);
+  return bytes;
+}
+
+TEST(ScreenPng, TheFileHoldsTheScreensPixels) {
+  pc98::machine_reset();
+  for (uint16_t off = 0; off < 80 * 25 * 2; off += 2) {  // a blank, invisible text screen
+    pc98::pokew(pc98::kTextCodeSeg, off, 0x0020);
+    pc98::pokew(pc98::kTextAttrSeg, off, 0x00E1);
+  }
+  pc98::set_graphics_dot(7, 3, 6);  // yellow, behind the blank text screen
+  const uint16_t last = (24 * 80 + 79) * 2;
+  pc98::pokew(pc98::kTextCodeSeg, last, 0x87);  // a full block, blue
+  pc98::pokew(pc98::kTextAttrSeg, last, 0x21);
+  const std::string path = std::string(RUKOSA_BUILD_DIR) + "/png_test.png";
+  ASSERT_TRUE(host::write_screen_png(path));
+
+  png_uint_32 width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  ASSERT_TRUE(read_png(file_bytes(path), width, height, pixels));
+  EXPECT_EQ(width, 640u);
+  EXPECT_EQ(height, 400u);
+  std::vector<uint8_t> screen;
+  pc98::render_screen_rgb(screen, true);
+  EXPECT_EQ(pixels, screen);
+  const auto at = [&](int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 3;
+    return std::vector<uint8_t>(pixels.begin() + i, pixels.begin() + i + 3);
+  };
+  EXPECT_EQ(at(7, 3), (std::vector<uint8_t>{0xFF, 0xFF, 0}));
+  EXPECT_EQ(at(636, 390), (std::vector<uint8_t>{0, 0, 0xFF}));
+  std::remove(path.c_str());
+}
+
+TEST(ScreenPng, ToAnUnwritablePathFails) {
+  pc98::machine_reset();
+  EXPECT_FALSE(host::write_screen_png("/nonexistent-dir/screen.png"));
+}
+
+TEST(RgbPng, AnImageOfAnySizeComesBackAsItWas) {
+  const std::vector<uint8_t> rgb = {1, 2, 3, 250, 251, 252, 0, 0, 0, 9, 8, 7, 0x80, 0x40, 0x20, 255, 0, 255};
+  std::string bytes;
+  ASSERT_TRUE(host::png_of_rgb(rgb, 3, 2, bytes));
+  png_uint_32 width = 0, height = 0;
+  std::vector<uint8_t> back;
+  ASSERT_TRUE(read_png(bytes, width, height, back));
+  EXPECT_EQ(width, 3u);
+  EXPECT_EQ(height, 2u);
+  EXPECT_EQ(back, rgb);
+}
+
+TEST(RgbPng, PixelsThatDoNotFillTheSizeMakeNone) {
+  std::string bytes = "left over";
+  EXPECT_FALSE(host::png_of_rgb(std::vector<uint8_t>(17), 3, 2, bytes));
+  EXPECT_FALSE(host::png_of_rgb({}, 0, 0, bytes));
+  EXPECT_TRUE(bytes.empty());
+}
+
+}  // namespace
