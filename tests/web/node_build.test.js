@@ -79,3 +79,14 @@ test('the node build runs as the native one', { timeout: 300000 }, async (t) => 
     });
   }
 });
+
+// The browser's build compiles the shared host and its own front end, and
+// nothing of the terminal's or the window's.
+test('the web build holds no terminal or window code', () => {
+  const commands = JSON.parse(fs.readFileSync(path.join(webBuild, 'compile_commands.json'), 'utf8'));
+  const files = commands.map((c) => path.relative(top, c.file).split(path.sep).join('/'));
+  assert.ok(files.some((f) => f.startsWith('host/web/')), 'the web front end is built');
+  assert.ok(files.some((f) => f === 'host/run.cpp'), 'the shared host is built');
+  const foreign = files.filter((f) => f.startsWith('host/tty/') || f.startsWith('host/window/'));
+  assert.deepStrictEqual(foreign, []);
+});
