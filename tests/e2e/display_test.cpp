@@ -38,7 +38,7 @@ class Display : public ::testing::Test {
     const char* asan = std::getenv("ASAN_OPTIONS");
     request.env.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
     request.timeout_seconds = 20;
-    return e2e::run_process(request, root_);
+    return e2e::run_process(request);
   }
   std::string root_;
 };

@@ -59,7 +59,7 @@ class Program : public ::testing::TestWithParam<const char*> {
     request.args.insert(request.args.end(), args.begin(), args.end());
     request.cwd = cwd();
     request.env = std::move(env);
-    return e2e::run_process(request, root_);
+    return e2e::run_process(request);
   }
   std::string transcript() const { return e2e::read_file(transcript_path()); }
 
@@ -299,7 +299,7 @@ TEST(EditionP, WritesTheSummaryWhereTheConfigurationSays) {
   request.argv0 = request.binary;
   request.args = {"--display=headless", "--keys=ESC", "3"};
   request.cwd = root + "/cwd";
-  const e2e::ProcessResult r = e2e::run_process(request, root);
+  const e2e::ProcessResult r = e2e::run_process(request);
   EXPECT_EQ(r.status, 0) << r.out;
   const std::string summary = e2e::read_file(root + "/hostprog/rukosa.dat");
   // March: 40 + 20 + 200 yen; February: 30 yen.

@@ -109,7 +109,7 @@ class HostileFiles : public ::testing::Test {
     request.cwd = cwd();
     request.timeout_seconds = 30;
     request.as_nobody = as_nobody;
-    return e2e::run_process(request, root_);
+    return e2e::run_process(request);
   }
 
 

@@ -58,7 +58,7 @@ class JapaneseNames : public ::testing::TestWithParam<const char*> {
     request.cwd = cwd;
     request.env = std::move(env);
     request.timeout_seconds = 30;
-    return e2e::run_process(request, root_);
+    return e2e::run_process(request);
   }
   std::string plain_bin() const { return root_ + "/bin/" + program(); }
 
@@ -167,7 +167,7 @@ TEST(JapaneseNamesP, TheConfigurationNamesAJapaneseDirectory) {
     request.args = {"--display=headless", "--keys=ESC", "3"};
     request.cwd = cwd;
     request.timeout_seconds = 30;
-    const e2e::ProcessResult r = e2e::run_process(request, root);
+    const e2e::ProcessResult r = e2e::run_process(request);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(e2e::read_file(host_dir + "/rukosa.dat").rfind("3\t月\r\n260\t", 0), 0u);
   }

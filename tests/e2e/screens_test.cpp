@@ -71,7 +71,7 @@ class Screens : public ::testing::Test {
                  "--date=" + date, "--keys=" + keys};
     request.args.insert(request.args.end(), words.begin(), words.end());
     request.cwd = cwd();
-    return e2e::run_process(request, root_);
+    return e2e::run_process(request);
   }
 
   // One run that should end normally with the transcript of a golden file.

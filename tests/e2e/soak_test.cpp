@@ -60,7 +60,7 @@ class Soak : public ::testing::Test {
     request.cwd = root_ + "/cwd";
     // Freed blocks are reused at once, as without the sanitizer.
     request.env = {{"ASAN_OPTIONS", "detect_leaks=1:quarantine_size_mb=0"}};
-    const e2e::ProcessResult r = e2e::run_process(request, root_);
+    const e2e::ProcessResult r = e2e::run_process(request);
     EXPECT_EQ(r.status, 0) << cycles << " cycles\n" << r.err;
     // Every cycle showed its summary: "3月の通信内容は" (UTF-8) once a cycle.
     size_t titles = 0;

@@ -48,9 +48,7 @@ class SummaryRace : public ::testing::Test {
   }
   // The summary one run of that month writes, alone.
   std::string summary_of(int month) {
-    const std::string capture = root_ + "/alone";
-    fs::create_directories(capture);
-    const e2e::ProcessResult r = e2e::run_process(request(month), capture);
+    const e2e::ProcessResult r = e2e::run_process(request(month));
     EXPECT_EQ(r.status, 0) << r.err;
     return e2e::read_file(root_ + "/host/rukosa.dat");
   }
@@ -83,10 +81,7 @@ TEST_F(SummaryRace, ConcurrentWritersLeaveAWholeSummaryForEveryRead) {
     runners.emplace_back([&, t] {
       const int month = t % 2 == 0 ? 2 : 3;
       for (int i = next++; i < kPairs * 2; i = next++) {
-        const std::string capture = root_ + "/run" + std::to_string(i);
-        fs::create_directories(capture);
-        if (e2e::run_process(request(month), capture).status != 0) ++failed_runs;
-        fs::remove_all(capture);
+        if (e2e::run_process(request(month)).status != 0) ++failed_runs;
       }
     });
   }

@@ -297,7 +297,7 @@ class TtyInTmux : public ::testing::Test {
 
   // Headless dumps of the same session: the tokens, with text:NAME steps.
   void headless(const std::string& keys, const Words& args) {
-    e2e::run_headless(binary(), keys, args, root_ + "/cwd", root_);
+    e2e::run_headless(binary(), keys, args, root_ + "/cwd");
   }
   std::string dump(const std::string& name) { return e2e::read_file(root_ + "/" + name); }
 

@@ -122,7 +122,7 @@ class TtyInXterm : public ::testing::Test {
   std::string binary() const { return std::string(RUKOSA_BUILD_DIR) + "/rukosa98p"; }
 
   void headless(const std::string& keys, const Words& args) {
-    e2e::run_headless(binary(), keys, args, root_ + "/cwd", root_);
+    e2e::run_headless(binary(), keys, args, root_ + "/cwd");
   }
 
   // The shell command a terminal runs: the program in the terminal front

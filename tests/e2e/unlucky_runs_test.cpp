@@ -43,7 +43,7 @@ class UnluckyRuns : public ::testing::Test {
     request.cwd = cwd();
     request.timeout_seconds = 30;
     request.closed = std::move(closed);
-    return e2e::run_process(request, root_);
+    return e2e::run_process(request);
   }
 
   std::string root_;
@@ -108,7 +108,7 @@ TEST_F(UnluckyRuns, AFileNameWithControlCharactersIsShownWrittenOut) {
   request.cwd = cwd();
   request.env = {{"TELFEE", raw}};
   request.timeout_seconds = 30;
-  const e2e::ProcessResult r = e2e::run_process(request, root_);
+  const e2e::ProcessResult r = e2e::run_process(request);
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "rukosa98p: cannot read " + shown +

@@ -3,7 +3,6 @@
 #include "pc98/screen.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <string>
@@ -15,6 +14,7 @@
 #include "pc98/machine.h"
 #include "pc98/memory.h"
 #include "pc98/text_cell.h"
+#include "tests/support/png_file.h"
 
 namespace {
 
@@ -166,16 +166,12 @@ TEST_F(ScreenTest, PngHoldsTheImage) {
   const std::string path = std::string(RUKOSA_BUILD_DIR) + "/screen_test.png";
   ASSERT_TRUE(pc98::write_screen_png(path));
 
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
-  EXPECT_EQ(image.width, 640u);
-  EXPECT_EQ(image.height, 400u);
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+  const test_support::Picture png = test_support::read_png(path);
+  ASSERT_FALSE(png.empty()) << path;
+  EXPECT_EQ(png.width, 640);
+  EXPECT_EQ(png.height, 400);
   render();
-  EXPECT_EQ(pixels, rgb_);
+  EXPECT_EQ(png.rgb, rgb_);
   EXPECT_EQ(at(7, 3), kYellow);
   EXPECT_EQ(at(636, 390), kBlue);
   std::remove(path.c_str());
