@@ -1,6 +1,8 @@
 // Whole-program runs and the files around them.
 #include "tests/e2e/run_program.h"
 
+#include "tests/support/proc_state.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,17 @@ std::vector<std::string> names_in(const std::string& dir) {
   for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool tty_waits_for_key(pid_t pid) {
+  const std::optional<test_support::PollWait> wait = test_support::poll_wait(pid);
+  return wait && wait->descriptors == 2;
+}
+
+std::optional<long> tty_waits_for_more(pid_t pid) {
+  const std::optional<test_support::PollWait> wait = test_support::poll_wait(pid);
+  if (!wait || wait->descriptors != 1) return std::nullopt;
+  return wait->limit_ms;
 }
 
 ProcessResult run_process(ProcessRequest request) {

@@ -2,6 +2,9 @@
 // runs, with the program's log variable (TELFEE) never inherited from the
 // test's environment, and the files of a run's directory.
 #pragma once
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,15 @@ ProcessResult run_process(ProcessRequest request);
 // with --display=headless --keys=KEYS and args, in cwd.
 ProcessResult run_headless(const std::string& binary, const std::string& keys,
                            const std::vector<std::string>& args, const std::string& cwd);
+
+// Whether the terminal front end of the program pid waits for a key: it
+// sleeps in its poll of the terminal and its signal pipe (its other polls,
+// for the rest of a sequence or for the terminal's answers, watch the
+// terminal alone).
+bool tty_waits_for_key(pid_t pid);
+// Whether it waits, for a while, for more of what the terminal sends (the
+// rest of a sequence, or its answers): a poll of the terminal alone.
+std::optional<long> tty_waits_for_more(pid_t pid);
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);

@@ -17,11 +17,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/run_program.h"
 #include "tests/support/child_wait.h"
 #include "tests/support/proc_state.h"
 #include "tests/support/scratch_dir.h"
@@ -97,16 +99,18 @@ class PictureStream : public ::testing::Test {
   pid_t program() const { return under_shell_ ? test_support::child_of(pid_) : pid_; }
   // Waits, reading what it writes meanwhile, until the program has read
   // typed bytes more than it had read at read_before and sleeps waiting
-  // for a key (a poll without time limit): it has done all they ask.
+  // for a key: it has done all they ask.
   void wait_idle(long long read_before, size_t typed) {
     const bool idle = test_support::wait_until(
         [&] {
           read_some(1);
           return test_support::bytes_read(program()) >= read_before + static_cast<long long>(typed) &&
-                 test_support::poll_time_limit(program()) == -1;
+                 e2e::tty_waits_for_key(program());
         },
         30);
-    ASSERT_TRUE(idle) << "the program did not come to wait for a key";
+    ASSERT_TRUE(idle) << "the program did not come to wait for a key (it has read "
+                      << test_support::bytes_read(program()) << " bytes, "
+                      << read_before + static_cast<long long>(typed) << " awaited)";
   }
   // Types bytes and waits until the program has taken them.
   void type_and_settle(const std::string& bytes) {
@@ -122,7 +126,7 @@ class PictureStream : public ::testing::Test {
     const bool waiting = test_support::wait_until(
         [&] {
           read_some(1);
-          const std::optional<long> limit = test_support::poll_time_limit(program());
+          const std::optional<long> limit = e2e::tty_waits_for_more(program());
           return test_support::bytes_read(program()) >= before + static_cast<long long>(bytes.size()) &&
                  limit && *limit > 0;
         },
@@ -147,7 +151,10 @@ class PictureStream : public ::testing::Test {
     if (::poll(&p, 1, timeout_ms) <= 0) return false;
     char buffer[65536];
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
-    if (n <= 0) return false;
+    if (n <= 0) {
+      closed_ = n == 0 || errno == EIO;  // the program has closed its terminal
+      return false;
+    }
     out_.append(buffer, static_cast<size_t>(n));
     return true;
   }
@@ -173,6 +180,11 @@ class PictureStream : public ::testing::Test {
       if (i % 10 == 0 && ::write(master_, &escape, 1) != 1) break;
       read_some(50);
       ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
+      if (!ended && closed_) {
+        // The terminal's other side has closed: the program is ending.
+        status = test_support::wait_child(pid_, 30, "rukosa98p");
+        ended = status != -1;
+      }
     }
     if (!ended) ended = ::waitpid(pid_, &status, WNOHANG) == pid_;
     if (!ended) {
@@ -203,6 +215,7 @@ class PictureStream : public ::testing::Test {
   const std::string root_ = scratch_.str();
   std::string out_;
   bool under_shell_ = false;
+  bool closed_ = false;  // the terminal's other side has closed
   pid_t pid_ = -1;
   int master_ = -1;
 };
@@ -311,7 +324,7 @@ TEST_F(PictureStream, AnswersStillMissingAtTheEndAreReadNotLeftForTheShell) {
   const bool at_the_end = test_support::wait_until(
       [&] {
         read_some(1);
-        const std::optional<long> limit = test_support::poll_time_limit(program());
+        const std::optional<long> limit = e2e::tty_waits_for_more(program());
         return limit && *limit > 150;
       },
       30);
@@ -360,6 +373,7 @@ TEST_F(PictureStream, ATerminalWithoutItsDescriptionRunsAsItsFamilyOrIsRefused) 
   EXPECT_EQ(escape_and_wait(), 0);
   // A name of no family: one line and status 2.
   out_.clear();
+  closed_ = false;
   ::close(master_);
   master_ = -1;
   start("--graphics=sixel", "nonesuch-terminal");

@@ -38,14 +38,19 @@ std::optional<BlockedCall> blocked_call(pid_t pid, pid_t tid) {
   return call;
 }
 
-std::optional<long> poll_time_limit(pid_t pid) {
+std::optional<PollWait> poll_wait(pid_t pid) {
   const std::optional<BlockedCall> call = blocked_call(pid);
   if (!call) return std::nullopt;
+  PollWait wait;
+  wait.descriptors = static_cast<unsigned long>(call->args[1]);
 #ifdef SYS_poll
-  if (call->number == SYS_poll) return static_cast<long>(static_cast<int>(call->args[2]));
+  if (call->number == SYS_poll) {
+    wait.limit_ms = static_cast<long>(static_cast<int>(call->args[2]));
+    return wait;
+  }
 #endif
   if (call->number == SYS_ppoll) {
-    if (call->args[2] == 0) return -1;
+    if (call->args[2] == 0) return wait;
     // The timespec it points at, read from the process's memory.
     const int mem = ::open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY);
     if (mem < 0) return std::nullopt;
@@ -53,7 +58,8 @@ std::optional<long> poll_time_limit(pid_t pid) {
     const ssize_t n = ::pread(mem, &limit, sizeof limit, static_cast<off_t>(call->args[2]));
     ::close(mem);
     if (n != static_cast<ssize_t>(sizeof limit)) return std::nullopt;
-    return static_cast<long>(limit.tv_sec) * 1000 + limit.tv_nsec / 1000000;
+    wait.limit_ms = static_cast<long>(limit.tv_sec) * 1000 + limit.tv_nsec / 1000000;
+    return wait;
   }
   return std::nullopt;
 }

@@ -18,9 +18,13 @@ struct BlockedCall {
 };
 std::optional<BlockedCall> blocked_call(pid_t pid, pid_t tid = 0);
 
-// The time limit (ms) of the poll or ppoll the process's main thread sleeps
-// in, -1 for none; nothing when it sleeps in no poll.
-std::optional<long> poll_time_limit(pid_t pid);
+// The poll or ppoll the process's main thread sleeps in: how many
+// descriptors it watches and its time limit (ms), -1 for none.
+struct PollWait {
+  unsigned long descriptors = 0;
+  long limit_ms = -1;
+};
+std::optional<PollWait> poll_wait(pid_t pid);
 
 // Whether the thread sleeps in nanosleep or clock_nanosleep.
 bool sleeps(pid_t pid, pid_t tid);
