@@ -12,6 +12,7 @@
 
 #include "pc98/charset.h"
 #include "tests/e2e/run_program.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -39,13 +40,9 @@ std::string expected_stdout(const std::string& name) {
 class Screens : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rk98s_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     fs::create_directory(cwd());
     fs::create_directory(host_dir());
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   std::string cwd() const { return root_ + "/cwd"; }
   std::string host_dir() const { return root_ + "/host"; }
@@ -83,7 +80,8 @@ class Screens : public ::testing::Test {
     EXPECT_EQ(r.out, expected_stdout(golden)) << program << " " << golden;
   }
 
-  std::string root_;
+  test_support::ScratchDir scratch_{"rk98s"};
+  const std::string root_ = scratch_.str();
 };
 
 // The 2nd of May: March counts 31 days.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/e2e/run_program.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -35,15 +36,11 @@ constexpr long kMarginKb = 1024;
 class Soak : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rk98soak_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     fs::create_directory(root_ + "/cwd");
     const std::string examples = std::string(TEST_SOURCE_DIR) + "/../../examples/";
     for (const char* f : {"TELFEE.TEL", "rukosa.cfg"})
       fs::copy_file(examples + f, root_ + "/cwd/" + f);
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   // The run's peak memory in KB, after `cycles` cycles and ESC.
   long run(int cycles) {
@@ -73,7 +70,8 @@ class Soak : public ::testing::Test {
     return r.max_rss_kb;
   }
 
-  std::string root_;
+  test_support::ScratchDir scratch_{"rk98soak"};
+  const std::string root_ = scratch_.str();
   uintmax_t transcript_bytes_ = 0;
 };
 

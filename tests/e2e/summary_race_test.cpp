@@ -19,6 +19,7 @@
 
 #include "tests/e2e/run_program.h"
 #include "tests/support/child_wait.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -27,15 +28,11 @@ namespace fs = std::filesystem;
 class SummaryRace : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rk98r_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     fs::create_directory(root_ + "/cwd");
     fs::create_directory(root_ + "/host");
     fs::copy_file(std::string(TEST_SOURCE_DIR) + "/TELFEE.TEL", root_ + "/cwd/TELFEE.TEL");
     e2e::write_file(root_ + "/cwd/rukosa.cfg", root_ + "/host/\r\n");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   e2e::ProcessRequest request(int month) const {
     e2e::ProcessRequest r;
@@ -53,7 +50,8 @@ class SummaryRace : public ::testing::Test {
     return e2e::read_file(root_ + "/host/rukosa.dat");
   }
 
-  std::string root_;
+  test_support::ScratchDir scratch_{"rk98r"};
+  const std::string root_ = scratch_.str();
 };
 
 TEST_F(SummaryRace, ConcurrentWritersLeaveAWholeSummaryForEveryRead) {

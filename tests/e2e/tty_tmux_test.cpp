@@ -22,6 +22,7 @@
 
 #include "tests/e2e/run_program.h"
 #include "tests/support/child_wait.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -217,9 +218,6 @@ class TtyInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
     if (run({"tmux", "-V"}).status != 0) GTEST_FAIL() << "tmux is not installed";
-    char pattern[] = "/tmp/rk98t_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     fs::create_directory(root_ + "/cwd");
     fs::copy_file(std::string(TEST_SOURCE_DIR) + "/TELFEE.TEL", root_ + "/cwd/TELFEE.TEL");
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -229,7 +227,6 @@ class TtyInTmux : public ::testing::Test {
   }
   void TearDown() override {
     tmux_.reset();
-    fs::remove_all(root_);
   }
 
   std::string binary() const { return std::string(RUKOSA_BUILD_DIR) + "/rukosa98p"; }
@@ -301,7 +298,8 @@ class TtyInTmux : public ::testing::Test {
   }
   std::string dump(const std::string& name) { return e2e::read_file(root_ + "/" + name); }
 
-  std::string root_;
+  test_support::ScratchDir scratch_{"rk98t"};
+  const std::string root_ = scratch_.str();
   std::unique_ptr<Tmux> tmux_;
 };
 

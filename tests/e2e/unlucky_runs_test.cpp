@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -19,14 +20,7 @@ namespace fs = std::filesystem;
 class UnluckyRuns : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rk98u_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     fs::create_directory(cwd());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
   std::string cwd() const { return root_ + "/cwd"; }
   std::string log_bytes() const { return e2e::read_file(std::string(TEST_SOURCE_DIR) + "/TELFEE.TEL"); }
@@ -46,7 +40,8 @@ class UnluckyRuns : public ::testing::Test {
     return e2e::run_process(request);
   }
 
-  std::string root_;
+  test_support::ScratchDir scratch_{"rk98u"};
+  const std::string root_ = scratch_.str();
 };
 
 // A run started with standard input, output or error closed: the files it

@@ -18,6 +18,7 @@
 #include "pc98/libc.h"
 #include "pc98/machine.h"
 #include "tests/support/child_wait.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -27,9 +28,8 @@ namespace libc = pc98::libc;
 TEST(EndingSignals, AFileBeingWrittenIsRemovedAndTheOldOneStays) {
   for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE}) {
     SCOPED_TRACE(sig);
-    char pattern[] = "/tmp/rk98sig_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    test_support::ScratchDir scratch("rk98sig");
+    const std::string dir = scratch.str();
     std::ofstream(dir + "/SUMMARY.DAT") << "old";
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -53,7 +53,6 @@ TEST(EndingSignals, AFileBeingWrittenIsRemovedAndTheOldOneStays) {
     EXPECT_EQ(names, std::vector<std::string>{"SUMMARY.DAT"});
     std::ifstream in(dir + "/SUMMARY.DAT");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
-    fs::remove_all(dir);
   }
 }
 

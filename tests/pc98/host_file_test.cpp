@@ -13,6 +13,7 @@
 #include <string>
 
 #include "pc98/host_file.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -75,15 +76,13 @@ class NewFileName : public ::testing::TestWithParam<Plant> {};
 
 TEST_P(NewFileName, IsWrittenOnlyWhereNothingIs) {
   const Plant& p = GetParam();
-  char pattern[] = "/tmp/rk98n_XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const fs::path dir = pattern;
+  test_support::ScratchDir scratch("rk98n");
+  const fs::path dir = scratch.path();
   p.plant(dir);
   EXPECT_EQ(pc98::host_file::write_new((dir / "shot.png").string(), "mine"), p.want);
   p.check(dir);
   EXPECT_EQ(names_in(dir), p.names_after);  // nothing of ours left under another name
   pc98::host_file::release_all();
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plants, NewFileName, ::testing::ValuesIn(kPlants),

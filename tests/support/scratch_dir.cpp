@@ -37,6 +37,16 @@ ScratchDir::ScratchDir(const std::string& label) {
   path_ = str_;
 }
 
+void ScratchDir::clear() const {
+  open_up(path_);
+  std::error_code ec;
+  for (fs::directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code removed;
+    fs::remove_all(it->path(), removed);
+    if (removed) ADD_FAILURE() << it->path() << " could not be removed: " << removed.message();
+  }
+}
+
 ScratchDir::~ScratchDir() {
   std::error_code ec;
   fs::remove_all(path_, ec);

@@ -16,6 +16,9 @@ class ScratchDir {
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
 
+  // Removes everything in it, whatever its modes: it is as new.
+  void clear() const;
+
   const std::filesystem::path& path() const { return path_; }
   const std::string& str() const { return str_; }
   // The path of name within it.
