@@ -19,6 +19,7 @@
 
 #include "tests/e2e/run_program.h"
 #include "tests/support/child_wait.h"
+#include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -115,25 +116,16 @@ TEST_F(SummaryRace, AKillAtAnyMomentLeavesTheOldOrTheNewSummary) {
   int killed = 0;
   for (int i = 0; i < 60; ++i) {
     const int month = i % 2 == 0 ? 3 : 2;
-    const std::vector<std::string> words{"rukosa98p", "--display=headless", "--keys=ESC",
-                                         std::to_string(month)};
-    const std::string binary = std::string(RUKOSA_BUILD_DIR) + "/rukosa98p";
-    const std::string cwd = root_ + "/cwd";
-    std::vector<char*> argv;
-    std::vector<std::string> copy = words;
-    for (std::string& w : copy) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-      ::execv(binary.c_str(), argv.data());
-      ::_exit(127);
-    }
+    test_support::ProcessRequest run;
+    run.binary = std::string(RUKOSA_BUILD_DIR) + "/rukosa98p";
+    run.argv0 = "rukosa98p";
+    run.args = {"--display=headless", "--keys=ESC", std::to_string(month)};
+    run.cwd = root_ + "/cwd";
+    test_support::Redirects nothing;
+    nothing.out = nothing.err = "/dev/null";
+    const pid_t pid = test_support::start_process(run, nothing);
     ASSERT_GT(pid, 0);
+    // Killed at a moment drawn at random within a run's time.
     ::usleep(static_cast<useconds_t>(delay(random)));
     ::kill(pid, SIGKILL);
     const int wstatus = test_support::wait_child(pid, 60, "rukosa98p");
