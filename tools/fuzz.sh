@@ -66,7 +66,7 @@ coverage() {
     done
     echo "== $h ($(ls "$corpus" | wc -l) inputs)"
     llvm-cov report "$cov/fuzz_$h" -instr-profile="$cov/$h.profdata" "${files[@]}" |
-      sed -e "s|$cov/cp932/||" -e "s|$top/||"
+      sed -e "s|$cov/cp932/||" -e "s|$top/||" -e "s|${cov#"$top"/}/cp932/||"
   done
 }
 
