@@ -106,8 +106,9 @@ class TtyInXterm : public ::testing::Test {
   // to root_/status when it ends.
   std::string program_command(const Words& args) const {
     const std::string program = program_.empty() ? binary() : program_;
-    std::string command = "cd '" + root_ + "/cwd' && sh -c 'echo $$ > ../pid.part && mv ../pid.part ../pid && exec \"$0\" \"$@\"' '" +
-                          program + "' --display=tty";
+    std::string command = "cd '" + root_ + "/cwd' && sh -c '" +
+                          "echo $$ > ../pid.part && mv ../pid.part ../pid && exec \"$0\" \"$@\"' '" + program +
+                          "' --display=tty";
     for (const std::string& a : args) command += " '" + a + "'";
     return command + "; echo $? > ../status.part; mv ../status.part ../status";
   }

@@ -31,14 +31,16 @@ constexpr unsigned long kKeysymF12 = 0xFFC9;
 
 // The program's exit status, or -1 when it has not ended within a minute
 // (it is killed then, so that a test fails instead of hanging).
-int wait_status(pid_t pid) { return test_support::exit_status(test_support::wait_child(pid, 60, "rukosa98p")); }
+int wait_status(pid_t pid) {
+  return test_support::exit_status(test_support::wait_child(pid, 60, "rukosa98p"));
+}
 
-// The program started in cwd with the test's standard input, its console echo
-// (not looked at) to /dev/null and its standard error to err_file ("":
-// the test's).
-pid_t spawn(const Words& words, const std::string& cwd, const test_support::ProcessRequest& env = {},
+// The program started in cwd with the environment's changes (its env and
+// unset), the test's standard input, its console echo (not looked at) to
+// /dev/null and its standard error to err_file ("": the test's).
+pid_t spawn(const Words& words, const std::string& cwd, const test_support::ProcessRequest& environment = {},
             const std::string& err_file = "") {
-  test_support::ProcessRequest request = env;
+  test_support::ProcessRequest request = environment;
   request.binary = words[0];
   request.args.assign(words.begin() + 1, words.end());
   request.cwd = cwd;
@@ -74,8 +76,8 @@ class WindowProgram : public ::testing::Test {
   static test_support::ProcessRequest window_environment() {
     test_support::ProcessRequest env;
     env.unset = {"SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION"};
-    env.env = {{"ASAN_OPTIONS",
-                std::string(std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") + ":detect_leaks=0"}};
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.env = {{"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0"}};
     return env;
   }
 
