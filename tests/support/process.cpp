@@ -130,10 +130,10 @@ pid_t start_process(const ProcessRequest& request, const Redirects& redirects) {
 ProcessResult run_process(const ProcessRequest& request) {
   ScratchDir capture("rk98run");
   Redirects r;
-  r.in = capture / "stdin";
   r.out = capture / "stdout";
   r.err = capture / "stderr";
-  {
+  if (!request.input.empty()) {
+    r.in = capture / "stdin";
     std::ofstream in(r.in, std::ios::binary);
     in.write(request.input.data(), static_cast<std::streamsize>(request.input.size()));
   }

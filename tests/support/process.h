@@ -18,7 +18,7 @@ struct ProcessRequest {
   // Put into the inherited environment, replacing a variable of the same name.
   std::vector<std::pair<std::string, std::string>> env;
   std::vector<std::string> unset;  // names taken out of the inherited environment
-  std::string input;               // standard input's bytes (run_process)
+  std::string input;               // standard input's bytes (run_process); none: /dev/null
   int timeout_seconds = 60;        // then the run is killed
   // Run as the user nobody when the tests run as root, so that file modes
   // hold for it (root reads and writes past them); run_process only.
