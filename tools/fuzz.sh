@@ -1,133 +1,48 @@
 #!/usr/bin/env bash
-# Long fuzz runs of the harnesses in tests/fuzz: libFuzzer under clang, with
-# AddressSanitizer and UndefinedBehaviorSanitizer in every object.
-#   tools/fuzz.sh build                  build every harness into $FUZZ_BUILD
+# Long fuzz runs of the harnesses in tests/fuzz (libFuzzer under clang, ASan
+# and UBSan in every object). The builds are CMake configurations of the
+# tree (tests/fuzz/fuzz.cmake); this script configures, builds and runs them.
+#   tools/fuzz.sh build                  configure and build every harness
+#                                        into $FUZZ_BUILD (-DRUKOSA_FUZZ=ON)
 #   tools/fuzz.sh run NAME [SECONDS]     one harness, 1800 s unless told
 #   tools/fuzz.sh all [SECONDS]          every harness at once, one core each
 #   tools/fuzz.sh list                   the harness names
 #   tools/fuzz.sh coverage               line coverage of the code under test
-#                                        by each run's corpus (llvm-cov)
-# Clang has no Shift-JIS execution character set, so the program's sources
-# are first copied with their literals rewritten as octal escapes of their
-# CP932 bytes (tools/cp932/cp932_literals, the step the CMake builds use for
-# clang too): the string literals hold the same bytes as GCC's
-# -fexec-charset=CP932 gives (and a trail byte 5Ch stays a byte, not a
-# backslash). The machine (pc98/) is compiled as it stands.
+#                                        by each run's corpus (llvm-cov), from
+#                                        $FUZZ_COVERAGE_BUILD (-DRUKOSA_FUZZ_COVERAGE=ON)
 # A run's corpus grows in $FUZZ_WORK/NAME/corpus (seeded from
 # tests/fuzz/corpus/NAME), its findings go to $FUZZ_WORK/NAME/ and its log
 # to $FUZZ_WORK/NAME/log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
-build=${FUZZ_BUILD:-$top/build-fuzz-lf}
+build=${FUZZ_BUILD:-$top/build-fuzz}
+cov=${FUZZ_COVERAGE_BUILD:-$top/build-fuzz-coverage}
 work=${FUZZ_WORK:-$build/runs}
-cxx=${FUZZ_CXX:-clang++}
-san=(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-flags=(-std=c++20 -O1 -g -Wall -Wextra -I"$build/src" $(pkg-config --cflags libpng))
-libs=($(pkg-config --libs libpng))
-# The machine's build-time data (the character generator's ROM image, the
-# CP932 tables) and the literal rewrite from a native build of the
-# generators alone.
-native=$build/native
+jobs=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 4)}
 
+# configure_and_build DIR OPTION: the harnesses of a clang build with OPTION on.
+configure_and_build() {
+  CC=${FUZZ_CC:-clang} CXX=${FUZZ_CXX:-clang++} \
+    cmake -S "$top" -B "$1" -D"$2"=ON -DRUKOSA_WERROR=ON > /dev/null
+  cmake --build "$1" --target rukosa_fuzzers -j "$jobs"
+}
+
+# The harness names, as the configuration lists them.
 harnesses() {
-  for f in "$top"/tests/fuzz/*_fuzz.cpp; do basename "$f" _fuzz.cpp; done
-}
-
-generate_data() {
-  cmake -S "$top" -B "$native" -DRUKOSA_TOOLS_ONLY=ON -DCMAKE_BUILD_TYPE=Release > /dev/null
-  cmake --build "$native" --target rukosa_generated rukosa_tools -j "$(nproc 2>/dev/null || echo 4)" >&2
-}
-
-# The sources as clang is to see them, in $build/src with the tree's layout:
-# the program's (and the harnesses') rewritten by cp932_literals, the
-# machine's copied as they stand.
-recode_sources() {
-  local rewrite=$native/tools/cp932_literals
-  for folder in app reports textui bigtext editions pc98 tests/fuzz; do
-    mkdir -p "$build/src/$folder"
-    for src in "$top/$folder"/*.cpp "$top/$folder"/*.h; do
-      [ -e "$src" ] || continue
-      local dst=$build/src/$folder/${src##*/}
-      [ "$dst" -nt "$src" ] && [ "$dst" -nt "$rewrite" ] && continue
-      if [ "$folder" = pc98 ]; then
-        cp "$src" "$dst"
-      else
-        "$rewrite" "$src" "$dst"
-      fi
-    done
-  done
-}
-
-# A makefile of explicit rules: every object, then one link per harness.
-write_makefile() {
-  local mk=$build/Makefile
-  {
-    echo "CXX := $cxx"
-    echo "CXXFLAGS := ${flags[*]} ${san[*]} -fsanitize=fuzzer-no-link"
-    echo "LIBS := ${libs[*]}"
-    local objs=()
-    for f in "$build"/src/program/{app,reports,textui,bigtext}/*.cpp "$build"/src/program/editions/edition_p.cpp \
-             "$build"/src/pc98/*.cpp "$native"/generated/pc98/*.cpp "$build"/src/tests/fuzz/fuzz_support.cpp; do
-      local rel=${f#"$build"/}
-      local obj=obj/${rel//\//_}.o
-      objs+=("$obj")
-      printf '%s: %s $(wildcard %s/src/*/*.h %s/src/tests/fuzz/*.h)\n\t@mkdir -p obj\n\t$(CXX) $(CXXFLAGS) -c $< -o $@\n' \
-        "$obj" "$f" "$build" "$build"
-    done
-    echo "OBJS := ${objs[*]}"
-    local all=()
-    for h in $(harnesses); do
-      all+=("fuzz_$h")
-      printf 'obj/harness_%s.o: %s/src/tests/fuzz/%s_fuzz.cpp\n\t@mkdir -p obj\n\t$(CXX) $(CXXFLAGS) -c $< -o $@\n' \
-        "$h" "$build" "$h"
-      printf 'fuzz_%s: obj/harness_%s.o $(OBJS)\n\t$(CXX) %s -fsanitize=fuzzer $^ $(LIBS) -o $@\n' \
-        "$h" "$h" "${san[*]}"
-    done
-    echo "all: ${all[*]}"
-    echo ".DEFAULT_GOAL := all"
-  } > "$mk"
+  [ -f "$build/fuzz_harnesses.txt" ] || configure_and_build "$build" RUKOSA_FUZZ > /dev/null
+  cat "$build/fuzz_harnesses.txt"
 }
 
 do_build() {
-  generate_data
-  recode_sources
-  write_makefile
-  make -C "$build" -j "$(nproc 2>/dev/null || echo 4)" --no-print-directory -s
+  configure_and_build "$build" RUKOSA_FUZZ
   echo "built: $(harnesses | tr '\n' ' ')in $build" >&2
 }
 
-# Coverage: the same sources with clang's profile instrumentation, each
-# harness linked with the replay driver, run over its corpus.
+# Coverage: each harness's replay driver over its corpus (the run's when there
+# is one, else the seeds), reported for the files it is meant to reach.
 coverage() {
-  generate_data
-  recode_sources
-  local cov=$build/cov
-  mkdir -p "$cov"
-  local mk=$cov/Makefile
-  {
-    echo "CXX := $cxx"
-    echo "CXXFLAGS := -std=c++20 -O0 -g -I$build/src $(pkg-config --cflags libpng) -fprofile-instr-generate -fcoverage-mapping"
-    local objs=()
-    for f in "$build"/src/program/{app,reports,textui,bigtext}/*.cpp "$build"/src/program/editions/edition_p.cpp \
-             "$build"/src/pc98/*.cpp "$native"/generated/pc98/*.cpp "$build"/src/tests/fuzz/fuzz_support.cpp \
-             "$build"/src/tests/fuzz/fuzz_main.cpp; do
-      local rel=${f#"$build"/}
-      local obj=obj/${rel//\//_}.o
-      objs+=("$obj")
-      printf '%s: %s\n\t@mkdir -p obj\n\t$(CXX) $(CXXFLAGS) -c $< -o $@\n' "$obj" "$f"
-    done
-    echo "OBJS := ${objs[*]}"
-    local all=()
-    for h in $(harnesses); do
-      all+=("cov_$h")
-      printf 'cov_%s: %s/src/tests/fuzz/%s_fuzz.cpp $(OBJS)\n\t$(CXX) $(CXXFLAGS) $^ %s -o $@\n' \
-        "$h" "$build" "$h" "${libs[*]}"
-    done
-    echo "all: ${all[*]}"
-    echo ".DEFAULT_GOAL := all"
-  } > "$mk"
-  make -C "$cov" -j "$(nproc 2>/dev/null || echo 4)" --no-print-directory -s
+  configure_and_build "$cov" RUKOSA_FUZZ_COVERAGE
   declare -A targets=(
     [call_log]="program/app/aggregation.cpp program/app/call_log.h program/app/decimal.h pc98/libc.cpp"
     [summary_import]="program/app/summary_file.cpp program/app/decimal.h"
@@ -137,22 +52,28 @@ coverage() {
     [large_text]="program/bigtext/large_text.cpp program/bigtext/enlarge.cpp program/bigtext/glyph.cpp"
     [edit_line]="program/textui/line_entry.cpp program/textui/keyboard.cpp"
   )
-  for h in $(harnesses); do
+  for h in $(cat "$cov/fuzz_harnesses.txt"); do
     local corpus=$work/$h/corpus
     [ -d "$corpus" ] || corpus=$top/tests/fuzz/corpus/$h
-    rm -f "$cov"/$h.profraw
-    (cd "$cov" && LLVM_PROFILE_FILE="$cov/$h.profraw" "./cov_$h" "$corpus" > /dev/null)
+    rm -f "$cov/$h.profraw"
+    (cd "$cov" && LLVM_PROFILE_FILE="$cov/$h.profraw" "./fuzz_$h" "$corpus" > /dev/null)
     llvm-profdata merge -sparse "$cov/$h.profraw" -o "$cov/$h.profdata"
+    # The program's files are compiled from their copies with rewritten
+    # literals (tools/generators.cmake), the machine's as they stand.
     local files=()
-    for t in ${targets[$h]:-}; do files+=("$build/src/$t"); done
+    for t in ${targets[$h]:-}; do
+      if [ -e "$cov/cp932/$t" ]; then files+=("$cov/cp932/$t"); else files+=("$top/$t"); fi
+    done
     echo "== $h ($(ls "$corpus" | wc -l) inputs)"
-    llvm-cov report "$cov/cov_$h" -instr-profile="$cov/$h.profdata" "${files[@]}" | sed "s|$build/src/||"
+    llvm-cov report "$cov/fuzz_$h" -instr-profile="$cov/$h.profdata" "${files[@]}" |
+      sed -e "s|$cov/cp932/||" -e "s|$top/||" -e "s|${cov#"$top"/}/cp932/||"
   done
 }
 
 run_one() {  # run_one NAME SECONDS
   local name=$1 seconds=$2
   local dir=$work/$name
+  [ -x "$build/fuzz_$name" ] || { echo "no harness $name in $build (tools/fuzz.sh build; tools/fuzz.sh list)" >&2; return 2; }
   mkdir -p "$dir/corpus"
   cp -n "$top/tests/fuzz/corpus/$name"/* "$dir/corpus/" 2>/dev/null || true
   (cd "$dir" &&
@@ -168,8 +89,10 @@ case "$cmd" in
   coverage) coverage ;;
   run)
     [ $# -ge 2 ] || { echo "usage: tools/fuzz.sh run NAME [SECONDS]" >&2; exit 2; }
-    run_one "$2" "${3:-1800}"
-    tail -n 15 "$work/$2/log"
+    status=0
+    run_one "$2" "${3:-1800}" || status=$?
+    [ -f "$work/$2/log" ] && tail -n 15 "$work/$2/log"
+    exit $status
     ;;
   all)
     seconds=${2:-1800}

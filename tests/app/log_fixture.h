@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "program/app/aggregation.h"
@@ -21,6 +22,7 @@
 #include "program/textui/keyboard.h"
 #include "program/textui/line_entry.h"
 #include "program/textui/window.h"
+#include "tests/support/scratch_dir.h"
 
 namespace log_fixture {
 
@@ -36,16 +38,20 @@ inline std::string record(const char* month, const char* day, const char* hour,
   return r + "\r\n";
 }
 
-// A scratch directory of its own for each test.
+// A scratch directory of its own for each test, empty at each call; the
+// next test's call removes it.
 inline std::filesystem::path scratch_dir() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "." + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  const auto dir = std::filesystem::path(RUKOSA_BUILD_DIR) / "scratch-app" / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+  static std::unique_ptr<test_support::ScratchDir> dir;
+  static const ::testing::TestInfo* made_for = nullptr;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (dir == nullptr || made_for != test) {
+    dir.reset();
+    dir = std::make_unique<test_support::ScratchDir>("rk98app");
+    made_for = test;
+  } else {
+    dir->clear();
+  }
+  return dir->path();
 }
 
 inline void write_file(const std::filesystem::path& path, const std::string& bytes) {

@@ -19,6 +19,7 @@
 #include "program/editions/edition.h"
 #include "pc98/dos_path.h"
 #include "pc98/machine.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -37,9 +38,6 @@ void write_bytes(const fs::path& path, const std::string& bytes) {
 class SummaryExport : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rukosa_export_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     old_dir_ = fs::current_path();
     fs::current_path(dir_);
     pc98::machine_reset();
@@ -55,7 +53,6 @@ class SummaryExport : public ::testing::Test {
   }
   void TearDown() override {
     fs::current_path(old_dir_);
-    fs::remove_all(dir_);
   }
 
   // The file for the figures set up above.
@@ -80,7 +77,8 @@ class SummaryExport : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  test_support::ScratchDir scratch_{"rukosa_export"};
+  const fs::path dir_ = scratch_.path();
   fs::path old_dir_;
 };
 

@@ -10,6 +10,7 @@
 #include "program/app/stats.h"
 #include "program/app/summary_file.h"
 #include "pc98/machine.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -18,9 +19,6 @@ namespace {
 class SummaryImportBytes : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rukosa_import_bytes_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     old_dir_ = fs::current_path();
     fs::current_path(dir_);
     pc98::machine_reset();
@@ -30,13 +28,13 @@ class SummaryImportBytes : public ::testing::Test {
   }
   void TearDown() override {
     fs::current_path(old_dir_);
-    fs::remove_all(dir_);
   }
   void import(const std::string& bytes) {
     std::ofstream(dir_ / "rukosa.dat", std::ios::binary) << bytes;
     import_summary();
   }
-  fs::path dir_;
+  test_support::ScratchDir scratch_{"rukosa_import_bytes"};
+  const fs::path dir_ = scratch_.path();
   fs::path old_dir_;
 };
 

@@ -14,6 +14,7 @@
 #include "program/app/stats.h"
 #include "program/editions/edition.h"
 #include "pc98/machine.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -34,9 +35,6 @@ bool same_totals(const MonthTotals& a, const MonthTotals& b) {
 class SummaryImport : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rukosa_import_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     old_dir_ = fs::current_path();
     fs::current_path(dir_);
     pc98::machine_reset();
@@ -57,7 +55,6 @@ class SummaryImport : public ::testing::Test {
   }
   void TearDown() override {
     fs::current_path(old_dir_);
-    fs::remove_all(dir_);
   }
   // Nothing at all was added.
   void expect_unchanged() const {
@@ -75,7 +72,8 @@ class SummaryImport : public ::testing::Test {
               0);
   }
 
-  fs::path dir_;
+  test_support::ScratchDir scratch_{"rukosa_import"};
+  const fs::path dir_ = scratch_.path();
   fs::path old_dir_;
   MonthlyStats before_{};
 };

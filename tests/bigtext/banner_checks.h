@@ -3,7 +3,6 @@
 // banner's own positions, and the comparison of the screen with a golden PNG.
 #pragma once
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "pc98/font.h"
 #include "pc98/lio.h"
 #include "pc98/screen.h"
+#include "tests/support/png_file.h"
 
 namespace bigtext_testing {
 
@@ -105,14 +105,11 @@ inline void expect_golden_png(const std::string& path) {
     ASSERT_TRUE(host::write_screen_png(path));
     return;
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << path;
-  ASSERT_EQ(image.width, 640u);
-  ASSERT_EQ(image.height, 400u);
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> golden(PNG_IMAGE_SIZE(image));
-  ASSERT_TRUE(png_image_finish_read(&image, nullptr, golden.data(), 0, nullptr));
+  const test_support::Picture png = test_support::read_png(path);
+  ASSERT_FALSE(png.empty()) << path;
+  ASSERT_EQ(png.width, 640);
+  ASSERT_EQ(png.height, 400);
+  const std::vector<uint8_t>& golden = png.rgb;
   std::vector<uint8_t> screen;
   pc98::render_screen_rgb(screen, true);
   ASSERT_EQ(screen.size(), golden.size());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -18,12 +19,8 @@ namespace fs = std::filesystem;
 class Display : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rk98d_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     fs::copy_file(std::string(TEST_SOURCE_DIR) + "/TELFEE.TEL", root_ + "/TELFEE.TEL");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   e2e::ProcessResult run(std::vector<std::string> args,
                          std::vector<std::pair<std::string, std::string>> env) {
@@ -38,9 +35,10 @@ class Display : public ::testing::Test {
     const char* asan = std::getenv("ASAN_OPTIONS");
     request.env.emplace_back("ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0");
     request.timeout_seconds = 20;
-    return e2e::run_process(request, root_);
+    return e2e::run_process(request);
   }
-  std::string root_;
+  test_support::ScratchDir scratch_{"rk98d"};
+  const std::string root_ = scratch_.str();
 };
 
 TEST_F(Display, AWindowNoOneCanSeeIsRefused) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -32,13 +33,9 @@ const std::string kNoDataUtf8 = u8(u8"\x1b[31mその月のファイルはあり�
 class Program : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rk98e_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     fs::create_directory(root_ + "/cwd");
     fs::create_directory(root_ + "/bin");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   std::string name() const { return GetParam(); }
   std::string cwd() const { return root_ + "/cwd"; }
@@ -59,11 +56,12 @@ class Program : public ::testing::TestWithParam<const char*> {
     request.args.insert(request.args.end(), args.begin(), args.end());
     request.cwd = cwd();
     request.env = std::move(env);
-    return e2e::run_process(request, root_);
+    return e2e::run_process(request);
   }
   std::string transcript() const { return e2e::read_file(transcript_path()); }
 
-  std::string root_;
+  test_support::ScratchDir scratch_{"rk98e"};
+  const std::string root_ = scratch_.str();
 };
 
 TEST_P(Program, WithoutLogSaysSoAndEnds1) {
@@ -287,9 +285,8 @@ TEST_P(Host, KeyScriptDumpsTheScreenWhileTheProgramWaits) {
 INSTANTIATE_TEST_SUITE_P(EditionS, Host, ::testing::Values("rukosa98"));
 
 TEST(EditionP, WritesTheSummaryWhereTheConfigurationSays) {
-  char pattern[] = "/tmp/rk98e_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string root = pattern;
+  test_support::ScratchDir scratch("rk98e");
+  const std::string root = scratch.str();
   fs::create_directory(root + "/cwd");
   fs::create_directory(root + "/hostprog");
   fs::copy_file(std::string(TEST_SOURCE_DIR) + "/TELFEE.TEL", root + "/cwd/TELFEE.TEL");
@@ -299,13 +296,12 @@ TEST(EditionP, WritesTheSummaryWhereTheConfigurationSays) {
   request.argv0 = request.binary;
   request.args = {"--display=headless", "--keys=ESC", "3"};
   request.cwd = root + "/cwd";
-  const e2e::ProcessResult r = e2e::run_process(request, root);
+  const e2e::ProcessResult r = e2e::run_process(request);
   EXPECT_EQ(r.status, 0) << r.out;
   const std::string summary = e2e::read_file(root + "/hostprog/rukosa.dat");
   // March: 40 + 20 + 200 yen; February: 30 yen.
   EXPECT_EQ(summary.rfind("3\t月\r\n260\t今月の電話料金\r\n", 0), 0u) << summary;
   EXPECT_NE(summary.find("\r\n30\t先月の電話料金\r\n"), std::string::npos) << summary;
-  fs::remove_all(root);
 }
 
 }  // namespace

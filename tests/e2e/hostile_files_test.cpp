@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -49,9 +50,6 @@ const KindCase kKinds[] = {
 class HostileFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rk98h_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     fs::permissions(root_, fs::perms(0755));
     for (const char* d : {"/cwd", "/bin", "/host"}) {
       fs::create_directory(root_ + d);
@@ -61,7 +59,7 @@ class HostileFiles : public ::testing::Test {
   void TearDown() override {
     for (int fd : held_) ::close(fd);
     fs::permissions(root_ + "/host", fs::perms(0777));
-    fs::remove_all(root_);
+    scratch_.clear();  // a test that runs its cases one by one starts each afresh
   }
 
   std::string log_bytes() const { return e2e::read_file(std::string(TEST_SOURCE_DIR) + "/TELFEE.TEL"); }
@@ -109,11 +107,12 @@ class HostileFiles : public ::testing::Test {
     request.cwd = cwd();
     request.timeout_seconds = 30;
     request.as_nobody = as_nobody;
-    return e2e::run_process(request, root_);
+    return e2e::run_process(request);
   }
 
 
-  std::string root_;
+  test_support::ScratchDir scratch_{"rk98h"};
+  const std::string root_ = scratch_.str();
   std::vector<int> held_;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -36,11 +37,7 @@ const std::string kNoLogUtf8 = u8(u8"TELFEE.TELがありません！\n");
 class JapaneseNames : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rk98j_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   std::string program() const { return GetParam(); }
   void put_log(const std::string& dir) {
@@ -58,11 +55,12 @@ class JapaneseNames : public ::testing::TestWithParam<const char*> {
     request.cwd = cwd;
     request.env = std::move(env);
     request.timeout_seconds = 30;
-    return e2e::run_process(request, root_);
+    return e2e::run_process(request);
   }
   std::string plain_bin() const { return root_ + "/bin/" + program(); }
 
-  std::string root_;
+  test_support::ScratchDir scratch_{"rk98j"};
+  const std::string root_ = scratch_.str();
 };
 
 TEST_P(JapaneseNames, TelfeeNamesAJapaneseDirectory) {
@@ -149,9 +147,8 @@ INSTANTIATE_TEST_SUITE_P(BothEditions, JapaneseNames, ::testing::Values("rukosa9
 // Edition P writes its summary into the Japanese directory its rukosa.cfg
 // names in Shift-JIS, from a current directory with a Japanese name.
 TEST(JapaneseNamesP, TheConfigurationNamesAJapaneseDirectory) {
-  char pattern[] = "/tmp/rk98j_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string root = pattern;
+  test_support::ScratchDir scratch("rk98j");
+  const std::string root = scratch.str();
   for (const Name& n : kNames) {
     if (n.host.find(' ') != std::string::npos) continue;  // the word would end there
     SCOPED_TRACE(n.host);
@@ -167,11 +164,10 @@ TEST(JapaneseNamesP, TheConfigurationNamesAJapaneseDirectory) {
     request.args = {"--display=headless", "--keys=ESC", "3"};
     request.cwd = cwd;
     request.timeout_seconds = 30;
-    const e2e::ProcessResult r = e2e::run_process(request, root);
+    const e2e::ProcessResult r = e2e::run_process(request);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(e2e::read_file(host_dir + "/rukosa.dat").rfind("3\t月\r\n260\t", 0), 0u);
   }
-  fs::remove_all(root);
 }
 
 }  // namespace

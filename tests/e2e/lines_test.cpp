@@ -3,7 +3,6 @@
 // What it writes is what the headless dumps of the same session hold, with
 // the graphs' scale labels in the cells the text screen leaves blank.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "pc98/charset.h"
 #include "pc98/utf8.h"
 #include "tests/e2e/run_program.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -22,29 +22,24 @@ namespace fs = std::filesystem;
 class Lines : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rk98l_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     fs::copy_file(std::string(TEST_SOURCE_DIR) + "/TELFEE.TEL", root_ + "/TELFEE.TEL");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   // Edition P for March with `input` on its standard input.
   e2e::ProcessResult run_lines(const std::string& input, std::vector<std::string> more = {}) {
-    e2e::write_file(root_ + "/input", input);
     e2e::ProcessRequest request;
-    request.binary = "/bin/sh";
-    request.argv0 = "sh";
-    request.args = {"-c", "exec \"$0\" --display=lines \"$@\" < input",
-                    std::string(RUKOSA_BUILD_DIR) + "/rukosa98p"};
+    request.binary = std::string(RUKOSA_BUILD_DIR) + "/rukosa98p";
+    request.args = {"--display=lines"};
     request.args.insert(request.args.end(), more.begin(), more.end());
     request.args.push_back("3");
     request.cwd = root_;
+    request.input = input;
     request.timeout_seconds = 30;
-    return e2e::run_process(request, root_);
+    return e2e::run_process(request);
   }
 
-  std::string root_;
+  test_support::ScratchDir scratch_{"rk98l"};
+  const std::string root_ = scratch_.str();
 };
 
 // The screens of the output, split at their form-feed lines.
@@ -133,7 +128,7 @@ TEST_F(Lines, AWholeSessionInAPipeIsWhatTheHeadlessDumpsShow) {
   EXPECT_EQ(r.err, "");
   const e2e::ProcessResult h = e2e::run_headless(
       std::string(RUKOSA_BUILD_DIR) + "/rukosa98p", script,
-      {"--screen-text=" + root_ + "/last", "3"}, root_, root_);
+      {"--screen-text=" + root_ + "/last", "3"}, root_);
   ASSERT_EQ(h.status, 0) << h.err;
 
   // Each wait shows one screen, the same screen twice is written once.

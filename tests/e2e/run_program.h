@@ -1,45 +1,37 @@
-// Running a built program as a separate process for whole-program tests:
-// its own current directory and environment, standard input from /dev/null,
-// standard output and error captured.
+// Running a built program for whole-program tests: test_support's process
+// runs, with the program's log variable (TELFEE) never inherited from the
+// test's environment, and the files of a run's directory.
 #pragma once
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "tests/support/process.h"
 
 namespace e2e {
 
-struct ProcessResult {
-  int status = -1;   // exit status, or 128 + signal number
-  std::string out;   // standard output
-  std::string err;   // standard error
-  bool timed_out = false;  // killed for running past the request's time
-  long max_rss_kb = 0;  // the child's peak resident memory
-};
+using test_support::ProcessRequest;
+using test_support::ProcessResult;
 
-struct ProcessRequest {
-  std::string binary;                // the file executed
-  std::string argv0;                 // the path it is started under
-  std::vector<std::string> args;     // the words after it
-  std::string cwd;
-  // TELFEE, and every name given here, is taken out of the inherited
-  // environment; these are put in.
-  std::vector<std::pair<std::string, std::string>> env;
-  int timeout_seconds = 60;          // then the run is killed
-  // Run as the user nobody when the tests run as root, so that file modes
-  // hold for it (root reads and writes past them).
-  bool as_nobody = false;
-  // Standard descriptors (0, 1, 2) the program is started without.
-  std::vector<int> closed;
-};
-
-ProcessResult run_process(const ProcessRequest& request, const std::string& capture_dir);
+// The request run to its end, TELFEE taken out of the inherited environment
+// (a request's env may put one in).
+ProcessResult run_process(ProcessRequest request);
 
 // The same session headless, for the screens a front end must show: binary
 // with --display=headless --keys=KEYS and args, in cwd.
 ProcessResult run_headless(const std::string& binary, const std::string& keys,
-                           const std::vector<std::string>& args, const std::string& cwd,
-                           const std::string& capture_dir);
+                           const std::vector<std::string>& args, const std::string& cwd);
+
+// Whether the terminal front end of the program pid waits for a key: it
+// sleeps in its poll of the terminal and its signal pipe (its other polls,
+// for the rest of a sequence or for the terminal's answers, watch the
+// terminal alone).
+bool tty_waits_for_key(pid_t pid);
+// Whether it waits, for a while, for more of what the terminal sends (the
+// rest of a sequence, or its answers): a poll of the terminal alone.
+std::optional<long> tty_waits_for_more(pid_t pid);
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);

@@ -2,7 +2,6 @@
 // summary and the per-day lists byte for byte, the summary file, the month
 // change, the ways the menu ends, and the dots of both graphs.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <stdlib.h>
 
 #include <cstdint>
@@ -12,6 +11,8 @@
 
 #include "pc98/charset.h"
 #include "tests/e2e/run_program.h"
+#include "tests/support/png_file.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -39,13 +40,9 @@ std::string expected_stdout(const std::string& name) {
 class Screens : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rk98s_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     fs::create_directory(cwd());
     fs::create_directory(host_dir());
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   std::string cwd() const { return root_ + "/cwd"; }
   std::string host_dir() const { return root_ + "/host"; }
@@ -71,7 +68,7 @@ class Screens : public ::testing::Test {
                  "--date=" + date, "--keys=" + keys};
     request.args.insert(request.args.end(), words.begin(), words.end());
     request.cwd = cwd();
-    return e2e::run_process(request, root_);
+    return e2e::run_process(request);
   }
 
   // One run that should end normally with the transcript of a golden file.
@@ -83,7 +80,8 @@ class Screens : public ::testing::Test {
     EXPECT_EQ(r.out, expected_stdout(golden)) << program << " " << golden;
   }
 
-  std::string root_;
+  test_support::ScratchDir scratch_{"rk98s"};
+  const std::string root_ = scratch_.str();
 };
 
 // The 2nd of May: March counts 31 days.
@@ -181,29 +179,8 @@ TEST_F(Screens, EndingTheMenu) {
 }
 
 // A screen snapshot as RGB dots.
-struct Picture {
-  std::vector<uint8_t> rgb;
-  uint32_t width = 0, height = 0;
-  // Outside the picture: a colour no dot has.
-  uint32_t at(int x, int y) const {
-    if (x < 0 || y < 0 || x >= static_cast<int>(width) || y >= static_cast<int>(height))
-      return 0xFFFFFFFFu;
-    const size_t i = (static_cast<size_t>(y) * width + static_cast<size_t>(x)) * 3;
-    return static_cast<uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
-  }
-};
-Picture read_png(const std::string& path) {
-  Picture p;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return p;
-  image.format = PNG_FORMAT_RGB;
-  p.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr) == 0) return Picture{};
-  p.width = image.width;
-  p.height = image.height;
-  return p;
-}
+using test_support::Picture;
+using test_support::read_png;
 
 constexpr uint32_t kBlack = 0x000000, kGreen = 0x00FF00, kCyan = 0x00FFFF, kYellow = 0xFFFF00,
                    kWhite = 0xFFFFFF;
@@ -215,50 +192,50 @@ int day_x(int d) { return 87 + 17 * (d - 1); }
 // front of the plane.
 void expect_graph(const Picture& p, const std::vector<int>& month_heights,
                   const std::vector<int>& previous_heights, const std::string& what) {
-  ASSERT_EQ(p.width, 640u) << what;
-  ASSERT_EQ(p.height, 400u) << what;
+  ASSERT_EQ(p.width, 640) << what;
+  ASSERT_EQ(p.height, 400) << what;
   for (int i = 0; i < 6; ++i) {
     const int y = 40 + 50 * i;
     int cyan = 0, seen = 0;
     for (int x = 71; x <= 600; ++x) {
-      const uint32_t c = p.at(x, y);
+      const uint32_t c = p.colour(x, y);
       if (y < 64 && x >= 416) continue;  // behind the key prompt
       ++seen;
       cyan += c == kCyan;
       EXPECT_TRUE(c == kCyan || c == kYellow || c == kGreen) << what << " grid " << x << "," << y;
     }
     EXPECT_GT(cyan, seen * 9 / 10) << what << " grid " << y;
-    EXPECT_EQ(p.at(69, y), kBlack) << what;
+    EXPECT_EQ(p.colour(69, y), kBlack) << what;
   }
   for (int d = 1; d <= 31; ++d) {
-    for (int y = 341; y <= 345; ++y) EXPECT_EQ(p.at(day_x(d), y), kWhite) << what << " tick " << d;
-    EXPECT_EQ(p.at(day_x(d), 346), kBlack) << what << " tick " << d;
+    for (int y = 341; y <= 345; ++y) EXPECT_EQ(p.colour(day_x(d), y), kWhite) << what << " tick " << d;
+    EXPECT_EQ(p.colour(day_x(d), 346), kBlack) << what << " tick " << d;
   }
   for (int y = 64; y <= 339; ++y) {
-    const uint32_t c = p.at(70, y);
+    const uint32_t c = p.colour(70, y);
     EXPECT_EQ(c, kWhite) << what << " axis " << y;
   }
   for (int x = 71; x <= 600; ++x) {
-    const uint32_t c = p.at(x, 340);
+    const uint32_t c = p.colour(x, 340);
     EXPECT_TRUE(c == kWhite || c == kYellow || c == kGreen) << what << " base " << x;
   }
   for (int d = 1; d <= 31; ++d) {
     // A point above the view port (y 16 on) is not drawn; its segments are cut.
     if (340 - month_heights[d] < 16) {
-      EXPECT_EQ(p.at(day_x(d), 16), kBlack) << what << " day " << d;
+      EXPECT_EQ(p.colour(day_x(d), 16), kBlack) << what << " day " << d;
       continue;
     }
-    EXPECT_EQ(p.at(day_x(d), 340 - month_heights[d]), kYellow) << what << " day " << d;
+    EXPECT_EQ(p.colour(day_x(d), 340 - month_heights[d]), kYellow) << what << " day " << d;
     if (!previous_heights.empty() && previous_heights[d] != month_heights[d] &&
         previous_heights[d] != 0) {
-      EXPECT_EQ(p.at(day_x(d), 340 - previous_heights[d]), kGreen) << what << " before " << d;
+      EXPECT_EQ(p.colour(day_x(d), 340 - previous_heights[d]), kGreen) << what << " before " << d;
     }
   }
   // The labels in white beside the grid lines and under the ticks.
   for (int i = 0; i < 7; ++i) {
     int white = 0;
     for (int y = 32 + 50 * i; y < 48 + 50 * i; ++y)
-      for (int x = 10; x < 58; ++x) white += p.at(x, y) == kWhite;
+      for (int x = 10; x < 58; ++x) white += p.colour(x, y) == kWhite;
     EXPECT_GT(white, 20) << what << " label " << i;
   }
 }
@@ -300,8 +277,8 @@ TEST_F(Screens, GraphDots) {
     // The selected month alone, then the month before beneath it.
     expect_graph(before, c.month, {}, what + " first");
     int green = 0;
-    for (uint32_t y = 0; y < before.height; ++y)
-      for (uint32_t x = 0; x < before.width; ++x) green += before.at(x, y) == kGreen;
+    for (int y = 0; y < before.height; ++y)
+      for (int x = 0; x < before.width; ++x) green += before.colour(x, y) == kGreen;
     EXPECT_EQ(green, 0) << what;
     expect_graph(after, c.month, c.previous, what + " second");
   }

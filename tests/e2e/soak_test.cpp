@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/e2e/run_program.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -35,15 +36,11 @@ constexpr long kMarginKb = 1024;
 class Soak : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rk98soak_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     fs::create_directory(root_ + "/cwd");
     const std::string examples = std::string(TEST_SOURCE_DIR) + "/../../examples/";
     for (const char* f : {"TELFEE.TEL", "rukosa.cfg"})
       fs::copy_file(examples + f, root_ + "/cwd/" + f);
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   // The run's peak memory in KB, after `cycles` cycles and ESC.
   long run(int cycles) {
@@ -60,7 +57,7 @@ class Soak : public ::testing::Test {
     request.cwd = root_ + "/cwd";
     // Freed blocks are reused at once, as without the sanitizer.
     request.env = {{"ASAN_OPTIONS", "detect_leaks=1:quarantine_size_mb=0"}};
-    const e2e::ProcessResult r = e2e::run_process(request, root_);
+    const e2e::ProcessResult r = e2e::run_process(request);
     EXPECT_EQ(r.status, 0) << cycles << " cycles\n" << r.err;
     // Every cycle showed its summary: "3月の通信内容は" (UTF-8) once a cycle.
     size_t titles = 0;
@@ -73,7 +70,8 @@ class Soak : public ::testing::Test {
     return r.max_rss_kb;
   }
 
-  std::string root_;
+  test_support::ScratchDir scratch_{"rk98soak"};
+  const std::string root_ = scratch_.str();
   uintmax_t transcript_bytes_ = 0;
 };
 

@@ -19,6 +19,8 @@
 
 #include "tests/e2e/run_program.h"
 #include "tests/support/child_wait.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -27,15 +29,11 @@ namespace fs = std::filesystem;
 class SummaryRace : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rk98r_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     fs::create_directory(root_ + "/cwd");
     fs::create_directory(root_ + "/host");
     fs::copy_file(std::string(TEST_SOURCE_DIR) + "/TELFEE.TEL", root_ + "/cwd/TELFEE.TEL");
     e2e::write_file(root_ + "/cwd/rukosa.cfg", root_ + "/host/\r\n");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   e2e::ProcessRequest request(int month) const {
     e2e::ProcessRequest r;
@@ -48,14 +46,13 @@ class SummaryRace : public ::testing::Test {
   }
   // The summary one run of that month writes, alone.
   std::string summary_of(int month) {
-    const std::string capture = root_ + "/alone";
-    fs::create_directories(capture);
-    const e2e::ProcessResult r = e2e::run_process(request(month), capture);
+    const e2e::ProcessResult r = e2e::run_process(request(month));
     EXPECT_EQ(r.status, 0) << r.err;
     return e2e::read_file(root_ + "/host/rukosa.dat");
   }
 
-  std::string root_;
+  test_support::ScratchDir scratch_{"rk98r"};
+  const std::string root_ = scratch_.str();
 };
 
 TEST_F(SummaryRace, ConcurrentWritersLeaveAWholeSummaryForEveryRead) {
@@ -83,10 +80,7 @@ TEST_F(SummaryRace, ConcurrentWritersLeaveAWholeSummaryForEveryRead) {
     runners.emplace_back([&, t] {
       const int month = t % 2 == 0 ? 2 : 3;
       for (int i = next++; i < kPairs * 2; i = next++) {
-        const std::string capture = root_ + "/run" + std::to_string(i);
-        fs::create_directories(capture);
-        if (e2e::run_process(request(month), capture).status != 0) ++failed_runs;
-        fs::remove_all(capture);
+        if (e2e::run_process(request(month)).status != 0) ++failed_runs;
       }
     });
   }
@@ -122,25 +116,16 @@ TEST_F(SummaryRace, AKillAtAnyMomentLeavesTheOldOrTheNewSummary) {
   int killed = 0;
   for (int i = 0; i < 60; ++i) {
     const int month = i % 2 == 0 ? 3 : 2;
-    const std::vector<std::string> words{"rukosa98p", "--display=headless", "--keys=ESC",
-                                         std::to_string(month)};
-    const std::string binary = std::string(RUKOSA_BUILD_DIR) + "/rukosa98p";
-    const std::string cwd = root_ + "/cwd";
-    std::vector<char*> argv;
-    std::vector<std::string> copy = words;
-    for (std::string& w : copy) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, 0);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-      ::execv(binary.c_str(), argv.data());
-      ::_exit(127);
-    }
+    test_support::ProcessRequest run;
+    run.binary = std::string(RUKOSA_BUILD_DIR) + "/rukosa98p";
+    run.argv0 = "rukosa98p";
+    run.args = {"--display=headless", "--keys=ESC", std::to_string(month)};
+    run.cwd = root_ + "/cwd";
+    test_support::Redirects nothing;
+    nothing.out = nothing.err = "/dev/null";
+    const pid_t pid = test_support::start_process(run, nothing);
     ASSERT_GT(pid, 0);
+    // Killed at a moment drawn at random within a run's time.
     ::usleep(static_cast<useconds_t>(delay(random)));
     ::kill(pid, SIGKILL);
     const int wstatus = test_support::wait_child(pid, 60, "rukosa98p");

@@ -21,7 +21,8 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
-#include "tests/support/child_wait.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -30,33 +31,21 @@ using Words = std::vector<std::string>;
 
 std::string u8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
-// A command's standard output and exit status.
+// A command's standard output and exit status (its standard error is
+// passed on to the test's).
 struct Output {
   int status = -1;
   std::string out;
 };
 
 Output run(const Words& words) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], 1);
-    ::close(fds[0]);
-    ::close(fds[1]);
-    std::vector<char*> argv;
-    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  Output o;
-  o.out = test_support::read_to_end(fds[0], pid, 60, words[0].c_str());
-  ::close(fds[0]);
-  const int wstatus = test_support::wait_child(pid, 60, words[0].c_str());
-  o.status = wstatus != -1 && WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  return o;
+  test_support::ProcessRequest request;
+  request.binary = words[0];
+  request.args.assign(words.begin() + 1, words.end());
+  const test_support::ProcessResult r = test_support::run_process(request);
+  std::fputs(r.err.c_str(), stderr);
+  if (r.timed_out) ADD_FAILURE() << words[0] << " did not end within a minute and was killed";
+  return Output{r.timed_out ? -1 : r.status, r.out};
 }
 
 // The lines of a screen as a person reads them: trailing blanks dropped,
@@ -217,9 +206,6 @@ class TtyInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
     if (run({"tmux", "-V"}).status != 0) GTEST_FAIL() << "tmux is not installed";
-    char pattern[] = "/tmp/rk98t_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     fs::create_directory(root_ + "/cwd");
     fs::copy_file(std::string(TEST_SOURCE_DIR) + "/TELFEE.TEL", root_ + "/cwd/TELFEE.TEL");
     std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -229,7 +215,6 @@ class TtyInTmux : public ::testing::Test {
   }
   void TearDown() override {
     tmux_.reset();
-    fs::remove_all(root_);
   }
 
   std::string binary() const { return std::string(RUKOSA_BUILD_DIR) + "/rukosa98p"; }
@@ -297,11 +282,12 @@ class TtyInTmux : public ::testing::Test {
 
   // Headless dumps of the same session: the tokens, with text:NAME steps.
   void headless(const std::string& keys, const Words& args) {
-    e2e::run_headless(binary(), keys, args, root_ + "/cwd", root_);
+    e2e::run_headless(binary(), keys, args, root_ + "/cwd");
   }
   std::string dump(const std::string& name) { return e2e::read_file(root_ + "/" + name); }
 
-  std::string root_;
+  test_support::ScratchDir scratch_{"rk98t"};
+  const std::string root_ = scratch_.str();
   std::unique_ptr<Tmux> tmux_;
 };
 

@@ -5,7 +5,7 @@
 // headless front end's PNG; keys typed (through the X server) reach it; and
 // xterm -cjk_width's wide ambiguous characters are found and laid out for.
 #include <gtest/gtest.h>
-#include <png.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -19,40 +19,24 @@
 
 #include "tests/e2e/run_program.h"
 #include "tests/support/child_wait.h"
+#include "tests/support/png_file.h"
+#include "tests/support/proc_state.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-};
-
-Picture read_png(const std::string& path) {
-  Picture p;
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return p;
-  image.format = PNG_FORMAT_RGB;
-  p.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr) == 0) {
-    png_image_free(&image);
-    return {};
-  }
-  p.width = static_cast<int>(image.width);
-  p.height = static_cast<int>(image.height);
-  return p;
-}
+using test_support::Picture;
+using test_support::read_png;
 
 // Whether want lies dot for dot somewhere in shot (xterm's border and the
 // picture's cell make its place a matter of the font).
 bool contains(const Picture& shot, const Picture& want) {
   if (want.width == 0 || shot.width < want.width || shot.height < want.height) return false;
-  auto at = [](const Picture& p, int x, int y) { return &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3]; };
+  auto at = [](const Picture& p, int x, int y) { return p.dot(x, y); };
   for (int oy = 0; oy + want.height <= shot.height; ++oy) {
     for (int ox = 0; ox + want.width <= shot.width; ++ox) {
       if (std::memcmp(at(shot, ox, oy), at(want, 0, 0), 3) != 0) continue;
@@ -65,21 +49,17 @@ bool contains(const Picture& shot, const Picture& want) {
   return false;
 }
 
+// A helper started with the test's own standard descriptors, on the X
+// display given (none: the test's), out_fd handed on as descriptor 3.
 pid_t spawn(const Words& words, const std::string& display, int out_fd = -1) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
-    if (out_fd >= 0) {
-      ::dup2(out_fd, 3);
-      if (out_fd != 3) ::close(out_fd);
-    }
-    std::vector<char*> argv;
-    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  return pid;
+  test_support::ProcessRequest request;
+  request.binary = words[0];
+  request.args.assign(words.begin() + 1, words.end());
+  if (!display.empty()) request.env = {{"DISPLAY", display}};
+  test_support::Redirects redirects;
+  redirects.in = "";
+  redirects.fd3 = out_fd;
+  return test_support::start_process(request, redirects);
 }
 
 int wait_for(pid_t pid) {
@@ -90,9 +70,6 @@ int wait_for(pid_t pid) {
 class TtyInXterm : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rk98x_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     fs::create_directory(root_ + "/cwd");
     fs::copy_file(std::string(TEST_SOURCE_DIR) + "/TELFEE.TEL", root_ + "/cwd/TELFEE.TEL");
     // A private X server on a display it chooses itself and names on a pipe.
@@ -116,25 +93,28 @@ class TtyInXterm : public ::testing::Test {
         wait_for(*p);
       }
     }
-    fs::remove_all(root_);
   }
 
   std::string binary() const { return std::string(RUKOSA_BUILD_DIR) + "/rukosa98p"; }
 
   void headless(const std::string& keys, const Words& args) {
-    e2e::run_headless(binary(), keys, args, root_ + "/cwd", root_);
+    e2e::run_headless(binary(), keys, args, root_ + "/cwd");
   }
 
   // The shell command a terminal runs: the program in the terminal front
-  // end, its status written to root_/status when it ends.
+  // end, its process id written to root_/pid as it starts and its status
+  // to root_/status when it ends.
   std::string program_command(const Words& args) const {
     const std::string program = program_.empty() ? binary() : program_;
-    std::string command = "cd '" + root_ + "/cwd' && '" + program + "' --display=tty";
+    std::string command = "cd '" + root_ + "/cwd' && sh -c '" +
+                          "echo $$ > ../pid.part && mv ../pid.part ../pid && exec \"$0\" \"$@\"' '" + program +
+                          "' --display=tty";
     for (const std::string& a : args) command += " '" + a + "'";
     return command + "; echo $? > ../status.part; mv ../status.part ../status";
   }
 
   void start_xterm(const Words& xterm_options, const Words& args) {
+    fs::remove(root_ + "/pid");
     const std::string command = program_command(args);
     Words words{"xterm", "-geometry", "110x34+0+0"};
     words.insert(words.end(), xterm_options.begin(), xterm_options.end());
@@ -217,10 +197,9 @@ class TtyInXterm : public ::testing::Test {
                                 "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1",
                                 "WLR_RENDERER=pixman", "sway", "-c", root_ + "/sway.config"});
     xterm_ = spawn(words, "");
-    // Its display is the socket it makes; foot has drawn once its dark
-    // background fills the corner.
+    // Its display is the socket it makes; foot has drawn at its final size
+    // once its dark background fills the output from corner to corner.
     for (int i = 0; i < 400 && !foot_drawn(); ++i) ::usleep(50000);
-    ::usleep(500000);
     e2e::write_file(root_ + "/go", "");
   }
   bool foot_drawn() {
@@ -234,7 +213,7 @@ class TtyInXterm : public ::testing::Test {
     const std::string shot = root_ + "/first.png";
     if (wait_for(spawn(shot_command(shot), "")) != 0) return false;
     const Picture p = read_png(shot);
-    return !p.rgb.empty() && p.rgb[(5 * static_cast<size_t>(p.width) + 5) * 3] > 0;
+    return !p.empty() && p.dot(5, 5)[0] > 0 && p.dot(p.width - 6, p.height - 6)[0] > 0;
   }
   static constexpr uid_t kNobody = 65534;
   Words as_test_user(Words words) const {
@@ -275,15 +254,48 @@ class TtyInXterm : public ::testing::Test {
     return false;
   }
 
-  // A screenshot of the whole X screen once two in a row are the same and
-  // the program has drawn (some dot is yellow, as the menu's frame is, in
-  // the palette of any terminal: alacritty's is E7C547h;
-  // any screen at all when a screen without yellow is awaited).
+  // The program the terminal runs (0 until it has started).
+  pid_t program_pid() const {
+    const std::string text = e2e::read_file(root_ + "/pid");
+    return text.empty() ? 0 : static_cast<pid_t>(std::stol(text));
+  }
+  // Whether the program has read more than read_before bytes (the key
+  // typed last) and sleeps waiting for the next key.
+  bool program_waits(long long read_before) const {
+    const pid_t pid = program_pid();
+    return pid > 0 && test_support::bytes_read(pid) > read_before && e2e::tty_waits_for_key(pid);
+  }
+  // Whether the terminal has taken all the program wrote: a request for
+  // its device attributes is written to the program's terminal after it,
+  // and the program reads the answer (which it ignores).
+  bool terminal_caught_up() const {
+    const pid_t pid = program_pid();
+    const long long before = test_support::bytes_read(pid);
+    const int tty = ::open(("/proc/" + std::to_string(pid) + "/fd/1").c_str(), O_WRONLY | O_NOCTTY);
+    if (tty < 0) return false;
+    const bool sent = ::write(tty, "\x1b[c", 3) == 3;
+    ::close(tty);
+    return sent && test_support::wait_until([&] { return program_waits(before); }, 30);
+  }
+
+  // A screenshot of the whole X screen once the program has taken the key
+  // typed last and waits for the next, the terminal has taken all it wrote,
+  // and the terminal has drawn it: two shots in a row are the same and the
+  // program's screen is there (some dot is yellow, as the menu's frame is,
+  // in the palette of any terminal: alacritty's is E7C547h; any screen at
+  // all when a screen without yellow is awaited).
   Picture settled_shot(bool menu = true) {
+    if (!test_support::wait_until([&] { return program_waits(read_before_key_); }, 30)) {
+      ADD_FAILURE() << "the program did not come to wait for a key";
+      return {};
+    }
+    if (!terminal_caught_up()) {
+      ADD_FAILURE() << "the terminal did not answer after the program's screen";
+      return {};
+    }
     const std::string shot = root_ + "/settled.png";
     Picture last;
     for (int i = 0; i < 300; ++i) {
-      ::usleep(200000);
       if (wait_for(spawn(shot_command(shot), display_)) != 0) continue;
       Picture now = read_png(shot);
       bool drawn = !menu;
@@ -298,12 +310,14 @@ class TtyInXterm : public ::testing::Test {
     ::kill(xterm_, SIGTERM);
     wait_for(xterm_);
     xterm_ = -1;
+    read_before_key_ = -1;
   }
 
   // A key typed on the X server's keyboard into the window under the
   // pointer; in sway, on a new virtual keyboard, after a Shift (the first
   // key of a new virtual keyboard can be lost).
   void key(const std::string& name) {
+    read_before_key_ = program_pid() > 0 ? test_support::bytes_read(program_pid()) : -1;
     if (!wayland_runtime_.empty()) {
       wait_for(spawn(wayland_client({"wtype", "-k", "Shift_L", "-s", "100", "-k", name}), ""));
       return;
@@ -329,7 +343,10 @@ class TtyInXterm : public ::testing::Test {
     return -1;
   }
 
-  std::string root_, display_;
+  test_support::ScratchDir scratch_{"rk98x"};
+  const std::string root_ = scratch_.str();
+  std::string display_;
+  long long read_before_key_ = -1;  // what the program had read before the key typed last
   std::string program_;  // the program the terminal runs, when not binary()
   std::string wayland_runtime_, wayland_display_;  // foot's sway
   pid_t xvfb_ = -1, xterm_ = -1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -19,14 +20,7 @@ namespace fs = std::filesystem;
 class UnluckyRuns : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rk98u_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     fs::create_directory(cwd());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
   std::string cwd() const { return root_ + "/cwd"; }
   std::string log_bytes() const { return e2e::read_file(std::string(TEST_SOURCE_DIR) + "/TELFEE.TEL"); }
@@ -43,10 +37,11 @@ class UnluckyRuns : public ::testing::Test {
     request.cwd = cwd();
     request.timeout_seconds = 30;
     request.closed = std::move(closed);
-    return e2e::run_process(request, root_);
+    return e2e::run_process(request);
   }
 
-  std::string root_;
+  test_support::ScratchDir scratch_{"rk98u"};
+  const std::string root_ = scratch_.str();
 };
 
 // A run started with standard input, output or error closed: the files it
@@ -108,7 +103,7 @@ TEST_F(UnluckyRuns, AFileNameWithControlCharactersIsShownWrittenOut) {
   request.cwd = cwd();
   request.env = {{"TELFEE", raw}};
   request.timeout_seconds = 30;
-  const e2e::ProcessResult r = e2e::run_process(request, root_);
+  const e2e::ProcessResult r = e2e::run_process(request);
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "rukosa98p: cannot read " + shown +

@@ -99,8 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::error_code ec;
     const fs::path parent = fs::path(*target).parent_path();
     const fs::path where = fs::weakly_canonical(parent.empty() ? fs::path(".") : parent, ec);
-    if (!ec && fs::is_directory(where))
-      target_rel = fs::relative(where / fs::path(*target).filename(), root).lexically_normal().string();
+    // (A name longer than the file system holds has no place: no file is made.)
+    if (!ec && fs::is_directory(where)) {
+      const fs::path rel = fs::relative(where / fs::path(*target).filename(), root, ec);
+      if (!ec) target_rel = rel.lexically_normal().string();
+    }
     // Outside the scratch directory cannot be (".." is blunted); checked
     // before the export runs, so that a gap in the blunting stops the run
     // before anything is written out there.

@@ -1,7 +1,7 @@
 // The driver of a harness in the test suite and in coverage runs: it replays
 // files and directories of inputs and then runs a fixed number of mutations
 // of them (same seed, same cases). Long runs link libFuzzer's own driver
-// instead (tools/fuzz.sh).
+// instead (-DRUKOSA_FUZZ=ON, tests/fuzz/fuzz.cmake).
 //   fuzz_X [-runs=N] [-seed=S] [-max_len=L] FILE_OR_DIR...
 #include <algorithm>
 #include <cstdint>

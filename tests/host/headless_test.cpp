@@ -16,6 +16,7 @@
 #include "pc98/bios.h"
 #include "pc98/cpu.h"
 #include "pc98/machine.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -59,19 +60,16 @@ class Headless : public ::testing::Test {
     pc98::machine_reset();
     out_ = std::tmpfile();
     err_ = std::tmpfile();
-    char pattern[] = "/tmp/rukosa_headless_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
   }
   void TearDown() override {
     pc98::attach_front_end(nullptr);
     std::fclose(out_);
     std::fclose(err_);
-    std::filesystem::remove_all(dir_);
   }
   std::FILE* out_ = nullptr;
   std::FILE* err_ = nullptr;
-  std::string dir_;
+  test_support::ScratchDir scratch_{"rukosa_headless"};
+  const std::string dir_ = scratch_.str();
 };
 
 TEST_F(Headless, TypesOneKeyEachTimeTheProgramWaits) {

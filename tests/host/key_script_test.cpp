@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pc98/bios.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -132,22 +133,13 @@ std::vector<KeyStep> drain(host::KeyScript& script) {
 
 class KeyScriptFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // One directory a test and a process: CTest runs them side by side, and
-    // other builds of the suite may run on the same machine.
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           (std::string("key_script_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-            "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string put(const std::string& name, const std::string& text) {
     const std::string path = (dir_ / name).string();
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
-  std::filesystem::path dir_;
+  test_support::ScratchDir scratch_{"rk98keys"};
+  const std::filesystem::path dir_ = scratch_.path();
 };
 
 TEST_F(KeyScriptFiles, ReadAsTypedGivesTheStepsOfTheWholeScript) {

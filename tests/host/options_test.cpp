@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/option_table.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -331,9 +332,8 @@ TEST(HostOptions, Dates) {
 
 TEST(HostOptions, DrivesMapToExistingDirectories) {
   namespace fs = std::filesystem;
-  char pattern[] = "/tmp/rukosa_opt_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const test_support::ScratchDir scratch("rukosa_opt");
+  const std::string dir = scratch.str();
   const ParsedCommandLine p = parse({"--drive=a:" + dir, "--drive=Q:" + dir + "/"});
   ASSERT_EQ(p.action, ParsedCommandLine::Action::kRun) << p.error;
   ASSERT_EQ(p.options.drives.size(), 2u);
@@ -348,14 +348,12 @@ TEST(HostOptions, DrivesMapToExistingDirectories) {
   ASSERT_EQ(rel.action, ParsedCommandLine::Action::kRun) << rel.error;
   EXPECT_TRUE(fs::path(rel.options.drives[0].second).is_absolute());
   EXPECT_TRUE(fs::equivalent(rel.options.drives[0].second, fs::current_path()));
-  fs::remove_all(dir);
 }
 
 TEST(HostOptions, LogIsAnExistingRegularFileKeptAbsolute) {
   namespace fs = std::filesystem;
-  char pattern[] = "/tmp/rukosa_opt_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const test_support::ScratchDir scratch("rukosa_opt");
+  const std::string dir = scratch.str();
   std::ofstream(dir + "/calls.txt") << "x";
   const fs::path old_cwd = fs::current_path();
   fs::current_path(dir);
@@ -364,7 +362,6 @@ TEST(HostOptions, LogIsAnExistingRegularFileKeptAbsolute) {
   ASSERT_EQ(p.action, ParsedCommandLine::Action::kRun) << p.error;
   EXPECT_TRUE(fs::path(p.options.log).is_absolute());
   EXPECT_TRUE(fs::equivalent(p.options.log, dir + "/calls.txt"));
-  fs::remove_all(dir);
 }
 
 TEST(HostOptions, ScreenshotDirIsAnExistingDirectoryKeptAbsolute) {

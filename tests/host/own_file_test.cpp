@@ -17,6 +17,7 @@
 
 #include "host/own_file.h"
 #include "pc98/host_file.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -79,15 +80,13 @@ class NewFileName : public ::testing::TestWithParam<Plant> {};
 
 TEST_P(NewFileName, IsWrittenOnlyWhereNothingIs) {
   const Plant& p = GetParam();
-  char pattern[] = "/tmp/rk98n_XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const fs::path dir = pattern;
+  test_support::ScratchDir scratch("rk98n");
+  const fs::path dir = scratch.path();
   p.plant(dir);
   EXPECT_EQ(host::write_new((dir / "shot.png").string(), "mine"), p.want);
   p.check(dir);
   EXPECT_EQ(names_in(dir), p.names_after);  // nothing of ours left under another name
   pc98::host_file::release_all();
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plants, NewFileName, ::testing::ValuesIn(kPlants),
@@ -138,15 +137,13 @@ class WholeFile : public ::testing::TestWithParam<Replaced> {};
 
 TEST_P(WholeFile, ReplacesTheNameWholeAndGivesTheDirectoryBack) {
   const Replaced& p = GetParam();
-  char pattern[] = "/tmp/rk98w_XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const fs::path dir = pattern;
+  const test_support::ScratchDir scratch("rk98w");
+  const fs::path dir = scratch.path();
   p.plant(dir);
   EXPECT_EQ(host::write_whole((dir / "dump.txt").string(), "mine"), p.written);
   p.check(dir);
   EXPECT_EQ(names_in(dir), p.names_after);  // no new file left beside it
   EXPECT_TRUE(directory_free(dir));         // nobody renames a dump later
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Plants, WholeFile, ::testing::ValuesIn(kReplaced),

@@ -19,6 +19,7 @@
 #include "pc98/libc.h"
 #include "pc98/libc_host.h"
 #include "pc98/machine.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -103,14 +104,10 @@ class HostRun : public ::testing::Test {
     err_ = std::tmpfile();
     g_seen_args.clear();
     g_calls = 0;
-    char pattern[] = "/tmp/rukosa_run_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
   }
   void TearDown() override {
     std::fclose(out_);
     std::fclose(err_);
-    std::filesystem::remove_all(dir_);
   }
   int run(std::vector<std::string> words, host::ProgramEntry entry,
           const char* argv0 = "/opt/tools/rukosa98") {
@@ -124,7 +121,8 @@ class HostRun : public ::testing::Test {
   }
   std::FILE* out_ = nullptr;
   std::FILE* err_ = nullptr;
-  std::string dir_;
+  test_support::ScratchDir scratch_{"rukosa_run"};
+  const std::string dir_ = scratch_.str();
 };
 
 TEST_F(HostRun, ProgramGetsItsPathAndOnlyItsOwnWords) {

@@ -27,6 +27,7 @@
 #include "pc98/libc.h"
 #include "pc98/machine.h"
 #include "tests/support/child_wait.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -102,9 +103,8 @@ TEST(Signals, TheEndingSetHoldsEverySignalThatEndsAProcessByDefault) {
 TEST(Signals, EachEndingSignalRestoresTheTerminalRemovesTheNewFileAndEndsByItself) {
   for (int sig : host::signals::ending_signals()) {
     SCOPED_TRACE(strsignal(sig));
-    char pattern[] = "/tmp/rk98sig_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const test_support::ScratchDir scratch("rk98sig");
+    const std::string dir = scratch.str();
     std::ofstream(dir + "/SUMMARY.DAT") << "old";
     Pty pty;
     ASSERT_GE(pty.slave, 0);
@@ -135,7 +135,6 @@ TEST(Signals, EachEndingSignalRestoresTheTerminalRemovesTheNewFileAndEndsByItsel
     EXPECT_EQ(names, std::vector<std::string>{"SUMMARY.DAT"});
     std::ifstream in(dir + "/SUMMARY.DAT");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
-    fs::remove_all(dir);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "pc98/bios.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -139,9 +140,8 @@ TEST(TtyKeys, CtrlWithALetterOrSymbol) {
 
 TEST(TtyKeys, ScriptedStepsTakeDumpsThenTypeOneKey) {
   pc98::machine_reset();
-  const std::string dump =
-      ::testing::TempDir() + "tty_keys_dump_" + std::to_string(::getpid()) + ".txt";
-  std::remove(dump.c_str());
+  const test_support::ScratchDir scratch("rk98ttykeys");
+  const std::string dump = scratch / "dump.txt";
   std::deque<host::KeyStep> steps;
   host::KeyStep text;
   text.kind = host::KeyStep::Kind::kScreenText;
@@ -164,7 +164,6 @@ TEST(TtyKeys, ScriptedStepsTakeDumpsThenTypeOneKey) {
   EXPECT_EQ(pc98::keyboard_waiting(), 2);
   EXPECT_FALSE(host::type_scripted_key(steps));
   EXPECT_EQ(pc98::keyboard_waiting(), 2);
-  std::remove(dump.c_str());
 }
 
 TEST(TtyKeys, MappingTextNamesEveryKey) {

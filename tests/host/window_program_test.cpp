@@ -3,7 +3,6 @@
 // the window, and closing the window ending the process.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <png.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -17,6 +16,9 @@
 
 #include "tests/host/window_xvfb.h"
 #include "tests/support/child_wait.h"
+#include "tests/support/png_file.h"
+#include "tests/support/process.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -27,65 +29,26 @@ constexpr unsigned long kKeysymSpace = 0x0020;  // X keysyms
 constexpr unsigned long kKeysymDown = 0xFF54;
 constexpr unsigned long kKeysymF12 = 0xFFC9;
 
-// A PNG file as RGB bytes, row by row; empty when it cannot be read.
-std::vector<uint8_t> read_png(const std::string& path, int& width, int& height) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  width = height = 0;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
-    png_image_free(&image);
-    return {};
-  }
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  return rgb;
-}
-
-void e2e_lines_input(const std::string& path, const std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  ASSERT_NE(f, nullptr);
-  std::fputs(text.c_str(), f);
-  std::fclose(f);
-}
-
-// err_file: where standard error goes; empty: inherited.
-pid_t spawn(const Words& words, const std::string& cwd, const std::vector<std::string>& env,
-            const std::string& err_file = "") {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-    const int devnull = ::open("/dev/null", O_RDWR);  // the console echo is not looked at
-    if (devnull >= 0) ::dup2(devnull, 1);
-    if (!err_file.empty()) {
-      const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (err >= 0) ::dup2(err, 2);
-    }
-    // NAME=VALUE sets a variable, NAME= takes it out.
-    for (const std::string& e : env) {
-      if (e.back() == '=') ::unsetenv(e.substr(0, e.size() - 1).c_str());
-      else ::putenv(const_cast<char*>(e.c_str()));
-    }
-    std::vector<char*> argv;
-    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
-// The process's exit status, or -1 when it has not ended within a minute
+// The program's exit status, or -1 when it has not ended within a minute
 // (it is killed then, so that a test fails instead of hanging).
 int wait_status(pid_t pid) {
-  const int wstatus = test_support::wait_child(pid, 60, "rukosa98p");
-  if (wstatus == -1) return -1;
-  if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
-  if (WIFSIGNALED(wstatus)) return 128 + WTERMSIG(wstatus);
-  return -1;
+  return test_support::exit_status(test_support::wait_child(pid, 60, "rukosa98p"));
+}
+
+// The program started in cwd with the environment's changes (its env and
+// unset), the test's standard input, its console echo (not looked at) to
+// /dev/null and its standard error to err_file ("": the test's).
+pid_t spawn(const Words& words, const std::string& cwd, const test_support::ProcessRequest& environment = {},
+            const std::string& err_file = "") {
+  test_support::ProcessRequest request = environment;
+  request.binary = words[0];
+  request.args.assign(words.begin() + 1, words.end());
+  request.cwd = cwd;
+  test_support::Redirects redirects;
+  redirects.in = "";
+  redirects.out = "/dev/null";
+  redirects.err = err_file;
+  return test_support::start_process(request, redirects);
 }
 
 class WindowProgram : public ::testing::Test {
@@ -93,9 +56,6 @@ class WindowProgram : public ::testing::Test {
   void SetUp() override {
     std::string why;
     if (!xvfb::start(why)) GTEST_FAIL() << why;
-    char pattern[] = "/tmp/rk98p_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
     fs::copy_file(std::string(TEST_SOURCE_DIR) + "/../e2e/TELFEE.TEL", root_ + "/TELFEE.TEL");
   }
   void TearDown() override {
@@ -103,22 +63,22 @@ class WindowProgram : public ::testing::Test {
       ::kill(pid_, SIGKILL);
       wait_status(pid_);
     }
-    fs::remove_all(root_);
   }
   static std::string binary() { return std::string(RUKOSA_BUILD_DIR) + "/rukosa98p"; }
 
   void headless(const std::string& keys) {
     const pid_t pid = spawn({binary(), "--display=headless", "--date=1996-03-20", "--keys=" + keys, "3"},
-                            root_, {});
+                            root_);
     ASSERT_GT(pid, 0);
     wait_status(pid);
   }
 
-  static std::vector<std::string> window_environment() {
-    return {"SDL_RENDER_DRIVER=", "SDL_FRAMEBUFFER_ACCELERATION=",
-            std::string("ASAN_OPTIONS=") +
-                (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
-                ":detect_leaks=0"};
+  static test_support::ProcessRequest window_environment() {
+    test_support::ProcessRequest env;
+    env.unset = {"SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION"};
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.env = {{"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0"}};
+    return env;
   }
 
   // The program in a window with the window's own renderer, as a person gets
@@ -142,10 +102,10 @@ class WindowProgram : public ::testing::Test {
   // program draws, the blink comes and goes). A window gone meanwhile is
   // looked for again by its name, so that keys go to the one that shows it.
   void expect_window_shows(unsigned long& window, const std::string& png) {
-    int pw = 0, ph = 0;
-    const std::vector<uint8_t> want = read_png(png, pw, ph);
-    ASSERT_EQ(pw, 640) << png;
-    ASSERT_EQ(ph, 400) << png;
+    const test_support::Picture png_file = test_support::read_png(png);
+    ASSERT_EQ(png_file.width, 640) << png;
+    ASSERT_EQ(png_file.height, 400) << png;
+    const std::vector<uint8_t>& want = png_file.rgb;
     std::vector<uint8_t> got;
     int w = 0, h = 0;
     for (int i = 0; i < 1000; ++i) {
@@ -161,7 +121,8 @@ class WindowProgram : public ::testing::Test {
     ADD_FAILURE() << differing << " dots of the window differ from " << png;
   }
 
-  std::string root_;
+  test_support::ScratchDir scratch_{"rk98p"};
+  const std::string root_ = scratch_.str();
   pid_t pid_ = -1;
 };
 
@@ -267,30 +228,28 @@ TEST_F(WindowProgram, KeysTypedAheadAreDroppedByTheProgramsFlush) {
   pid_ = -1;
 }
 
-// What a command writes to standard output.
-std::string output_of(const std::string& command) {
-  std::string out;
-  std::FILE* p = ::popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-  ::pclose(p);
-  return out;
+// What a program run in cwd writes to standard output.
+std::string output_of(const Words& words, const std::string& cwd = "", const std::string& input = "") {
+  test_support::ProcessRequest request;
+  request.cwd = cwd;
+  request.binary = words[0];
+  request.args.assign(words.begin() + 1, words.end());
+  request.input = input;
+  request.timeout_seconds = 10;
+  return test_support::run_process(request).out;
 }
 
-// Ctrl+Shift+C puts the screen's words on the clipboard: what the lines
-// front end writes for the same screen, the graph's scale labels in it.
 TEST_F(WindowProgram, CtrlShiftCCopiesTheScreensWordsToTheClipboard) {
   const std::string d = root_ + "/";
   headless("4 RET 1 snap:" + d + "graph.png ESC ESC");
-  e2e_lines_input(d + "input", "4 RET\n1\n");
-  const pid_t lines = spawn({"/bin/sh", "-c", "exec \"$0\" --display=lines --date=1996-03-20 3 < input > lines.txt",
-                             binary()}, root_, {});
-  ASSERT_GT(lines, 0);
-  wait_status(lines);
-  std::string words = output_of("cat '" + d + "lines.txt'");
+  std::string words = output_of({binary(), "--display=lines", "--date=1996-03-20", "3"}, root_,
+                                "4 RET\n1\n");
   // The third screen: the menu, the limit's question, then the graph.
-  for (int i = 0; i < 2; ++i) words.erase(0, words.find("\f\n") + 2);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_NE(words.find("\f\n"), std::string::npos) << words;
+    words.erase(0, words.find("\f\n") + 2);
+  }
+  ASSERT_NE(words.find("\f\n"), std::string::npos) << words;
   words.erase(words.find("\f\n"));
   ASSERT_NE(words.find(reinterpret_cast<const char*>(u8"600円")), std::string::npos) << words;
 
@@ -299,10 +258,10 @@ TEST_F(WindowProgram, CtrlShiftCCopiesTheScreensWordsToTheClipboard) {
   expect_window_shows(window, d + "graph.png");
   // Through the X server's keyboard (XTEST), so that SDL sees the modifiers
   // pressed as a person presses them.
-  output_of("xdotool windowfocus --sync " + std::to_string(window) + " key ctrl+shift+c");
+  output_of({"xdotool", "windowfocus", "--sync", std::to_string(window), "key", "ctrl+shift+c"});
   std::string copied;
   for (int i = 0; i < 200 && copied != words; ++i) {
-    copied = output_of("timeout 5 xclip -o -selection clipboard 2>/dev/null");
+    copied = output_of({"xclip", "-o", "-selection", "clipboard"});
     if (copied != words) ::usleep(30000);
   }
   EXPECT_EQ(copied, words);

@@ -24,6 +24,7 @@
 #include "pc98/memory.h"
 #include "pc98/screen.h"
 #include "tests/host/window_xvfb.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -66,11 +67,7 @@ class WindowScreen : public ::testing::Test {
     std::string why;
     if (!xvfb::start(why)) GTEST_FAIL() << why;
     pc98::machine_reset();
-    char pattern[] = "/tmp/rk98w_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // The X window of the front end, found by its title as a person's
   // screenshot tool would.
@@ -93,7 +90,8 @@ class WindowScreen : public ::testing::Test {
     return dots;
   }
 
-  std::string dir_;
+  test_support::ScratchDir scratch_{"rk98w"};
+  const std::string dir_ = scratch_.str();
 };
 
 // The screen image enlarged by whole factors, as the window should show it.
@@ -404,9 +402,8 @@ TEST(WindowSizes, KeysTheWindowKeeps) {
 }
 
 TEST(WindowSizes, ScreenshotNamesCountUp) {
-  char pattern[] = "/tmp/rk98s_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  test_support::ScratchDir scratch("rk98s");
+  const std::string dir = scratch.str();
   const auto first_free = [&] {
     int from = 1;
     return host::next_screenshot_path(dir, from);
@@ -424,16 +421,14 @@ TEST(WindowSizes, ScreenshotNamesCountUp) {
   EXPECT_EQ(path, dir + "/rukosa-004.png");
   EXPECT_TRUE(fs::is_symlink(dir + "/rukosa-002.png"));
   EXPECT_FALSE(fs::exists(dir + "/elsewhere.png"));
-  fs::remove_all(dir);
 }
 
 // Windows that take a screenshot in one directory at the same moment each
 // keep their own file: none is written over another that took the same
 // name a moment before.
 TEST(WindowSizes, ScreenshotsTakenAtOnceEachKeepTheirOwnFile) {
-  char pattern[] = "/tmp/rk98s_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  test_support::ScratchDir scratch("rk98s");
+  const std::string dir = scratch.str();
   constexpr int kWindows = 8;
   int start[2];
   ASSERT_EQ(::pipe(start), 0);
@@ -475,7 +470,6 @@ TEST(WindowSizes, ScreenshotsTakenAtOnceEachKeepTheirOwnFile) {
   }
   EXPECT_EQ(names, want_names);  // and no file left under another name
   EXPECT_EQ(pictures, want_pictures);
-  fs::remove_all(dir);
 }
 
 TEST(WindowSizes, SdlKeysWithoutACharacter) {

@@ -2,6 +2,7 @@
 // find a window by name, close it, type into it.
 #include "tests/host/window_xvfb.h"
 #include "tests/support/child_wait.h"
+#include "tests/support/process.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -59,25 +60,21 @@ bool start(std::string& why) {
     why = "no pipe";
     return false;
   }
-  const pid_t pid = ::fork();
+  // (The pipe's reading end is closed on exec: only Xvfb holds the writing end.)
+  ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+  test_support::ProcessRequest request;
+  request.binary = "Xvfb";
+  request.args = {"-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"};
+  test_support::Redirects quiet;
+  quiet.out = quiet.err = "/dev/null";
+  quiet.fd3 = fds[1];
+  const pid_t pid = test_support::start_process(request, quiet);
+  ::close(fds[1]);
   if (pid < 0) {
+    ::close(fds[0]);
     why = "no fork";
     return false;
   }
-  if (pid == 0) {
-    ::close(fds[0]);
-    const int devnull = ::open("/dev/null", O_RDWR);
-    if (devnull >= 0) {
-      ::dup2(devnull, 0);
-      ::dup2(devnull, 1);
-      ::dup2(devnull, 2);
-    }
-    const std::string fd = std::to_string(fds[1]);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24",
-             "-nolisten", "tcp", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(fds[1]);
   // Xvfb writes its display number to the pipe once it accepts clients.
   std::string number;
   pollfd p{fds[0], POLLIN, 0};

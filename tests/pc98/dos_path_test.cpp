@@ -11,6 +11,7 @@
 #include <string>
 
 #include "pc98/machine.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -22,9 +23,6 @@ class DosPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc98::machine_reset();
-    char tmpl[] = "/tmp/dos_path_test_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
     fs::create_directories(dir_ / "Log" / "sub");
     touch("Log/TELFEE.TEL");
     touch("rukosa.cfg");
@@ -38,11 +36,11 @@ class DosPathTest : public ::testing::Test {
   void TearDown() override {
     fs::current_path(old_cwd_);
     pc98::machine_reset();
-    fs::remove_all(dir_);
   }
   void touch(const std::string& rel) { std::ofstream(dir_ / rel) << "x"; }
 
-  fs::path dir_;
+  test_support::ScratchDir scratch_{"dos_path_test"};
+  const fs::path dir_ = scratch_.path();
   fs::path old_cwd_;
 };
 

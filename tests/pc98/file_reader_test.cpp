@@ -16,6 +16,7 @@
 #include "pc98/dos_path.h"
 #include "pc98/libc.h"
 #include "pc98/machine.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 namespace libc = pc98::libc;
@@ -48,16 +49,13 @@ class FileReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc98::machine_reset();
-    char tmpl[] = "/tmp/rk98r_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = scratch_.path();
     pc98::map_drive('A', dir_.string());
     pc98::attach_file_reader(&reader_);
   }
   void TearDown() override {
     pc98::attach_file_reader(nullptr);
     pc98::machine_reset();
-    fs::remove_all(dir_);
   }
   void write_host(const std::string& name, const std::string& bytes) const {
     std::ofstream((dir_ / name).string(), std::ios::binary) << bytes;
@@ -71,6 +69,7 @@ class FileReaderTest : public ::testing::Test {
   }
 
   TestReader reader_;
+  test_support::ScratchDir scratch_{"rk98r"};
   fs::path dir_;
 };
 

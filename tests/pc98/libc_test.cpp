@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,8 @@
 #include "pc98/memory.h"
 #include "pc98/machine.h"
 #include "pc98/text_cell.h"
+#include "tests/support/proc_state.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/transcript.h"
 
@@ -39,14 +42,10 @@ class LibcTest : public ::testing::Test {
   testing_support::TranscriptCapture transcript_capture_;  // what the program printed
   void SetUp() override {
     pc98::machine_reset();
-    char tmpl[] = "/tmp/crt_test_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
     pc98::map_drive('A', dir_.string());
   }
   void TearDown() override {
     pc98::machine_reset();  // closes what a test left open
-    fs::remove_all(dir_);
   }
 
   std::string host(const std::string& name) const { return (dir_ / name).string(); }
@@ -60,7 +59,8 @@ class LibcTest : public ::testing::Test {
     return ss.str();
   }
 
-  fs::path dir_;
+  test_support::ScratchDir scratch_{"crt_test"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(LibcTest, TextModeWritesCrLfAndBinaryModeKeepsLf) {
@@ -384,15 +384,17 @@ TEST_F(LibcTest, RemoveAndRenameWaitWhileAnotherRunHoldsTheDirectory) {
     write_host("rukosa.$$$", "theirs");
     std::atomic<bool> done{false};
     int result = 0;
+    std::atomic<pid_t> tid{0};
     std::thread ours([&] {
+      tid = static_cast<pid_t>(::syscall(SYS_gettid));
       result = rename ? libc::rename("A:\rukosa.$$$", "A:\rukosa.dat") : libc::remove("A:\rukosa.$$$");
       done = true;
     });
-    // Nothing is touched while the lock is held: however long this looks,
-    // the file stays theirs (the remove, unguarded, took microseconds).
-    // (The clock is read through <ctime>: <chrono> does not compile in the
-    // program's character set.)
-    for (int waited_ms = 0; waited_ms < 300 && !done; waited_ms += 5) ::usleep(5000);
+    // Nothing is touched while the lock is held: once the call has found
+    // it held and sleeps before trying again, the file is still theirs.
+    const bool waits = test_support::wait_until(
+        [&] { return done || (tid != 0 && test_support::sleeps(::getpid(), tid)); }, 30);
+    EXPECT_TRUE(waits) << "the call neither ended nor came to wait for the lock";
     EXPECT_FALSE(done);
     EXPECT_EQ(read_host("rukosa.$$$"), "theirs");
     // The other run renames its file and lets go.

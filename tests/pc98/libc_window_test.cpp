@@ -12,6 +12,7 @@
 #include "pc98/libc.h"
 #include "pc98/dos_path.h"
 #include "pc98/machine.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 namespace libc = pc98::libc;
@@ -31,14 +32,10 @@ class LibcLargeFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc98::machine_reset();
-    char tmpl[] = "/tmp/crt_large_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
     pc98::map_drive('A', dir_.string());
   }
   void TearDown() override {
     pc98::machine_reset();
-    fs::remove_all(dir_);
   }
   void write_host(const std::string& name, const std::string& bytes) const {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
@@ -51,7 +48,8 @@ class LibcLargeFileTest : public ::testing::Test {
     return std::string(text, got);
   }
 
-  fs::path dir_;
+  test_support::ScratchDir scratch_{"crt_large"};
+  const fs::path dir_ = scratch_.path();
 };
 
 constexpr size_t kLarge = 3 * 1024 * 1024 + 123;  // several MiB, not a whole page

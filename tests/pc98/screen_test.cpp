@@ -13,6 +13,7 @@
 #include "pc98/machine.h"
 #include "pc98/memory.h"
 #include "pc98/text_cell.h"
+#include "tests/support/png_file.h"
 
 namespace {
 

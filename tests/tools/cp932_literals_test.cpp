@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,11 +37,7 @@ int run(const std::string& command) {
 class Cp932Literals : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rk98lit_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   // The tool on `in`, its copy at `out`, its message in err.
   int rewrite(const std::string& in, const std::string& out) {
@@ -48,7 +46,8 @@ class Cp932Literals : public ::testing::Test {
   }
   std::string err() const { return read_file(root_ + "/err"); }
 
-  std::string root_;
+  test_support::ScratchDir scratch_{"rk98lit"};
+  const std::string root_ = scratch_.str();
 };
 
 TEST_F(Cp932Literals, GccGivesTheSameObjectEitherWay) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,11 +31,7 @@ struct Result {
 class MakeCgrom : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rk98cg_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   // The tool with these words, its image written to out.cpp in the temp directory.
   Result run(const std::string& words, const std::string& env = "") {
@@ -67,7 +65,8 @@ class MakeCgrom : public ::testing::Test {
                              : std::vector<std::string>{};
   }
 
-  std::string root_;
+  test_support::ScratchDir scratch_{"rk98cg"};
+  const std::string root_ = scratch_.str();
 };
 
 TEST_F(MakeCgrom, AFontItCannotUseIsOneLineNamingThePackage) {

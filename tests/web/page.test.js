@@ -408,14 +408,17 @@ test('bad input gives the program\'s own behaviour and never a frozen page', { t
     const page = await newPage();
     await startRun(page, { log: big, program: 'rukosa98p' });
     // The page answers while the program reads (a frozen page would not for
-    // as long as the read takes; the bound leaves room for a loaded machine).
-    for (let i = 0; i < 5; i += 1) {
+    // as long as the read takes; the bound leaves room for a loaded machine):
+    // asked again and again, each time once it has answered, until the run
+    // has ended.
+    const deadline = Date.now() + 100000;
+    for (;;) {
       const before = Date.now();
-      await page.evaluate(() => document.body.dataset.state);
+      const state = await page.evaluate(() => document.body.dataset.state);
       assert.ok(Date.now() - before < 3000, 'the page answered within 3 seconds');
-      await page.waitForTimeout(200);
+      if (state === 'ended') break;
+      assert.ok(Date.now() < deadline, 'the run ended within 100 seconds');
     }
-    await page.waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 100000 });
     assert.strictEqual(await page.evaluate(() => document.body.dataset.status), '1');
     await page.context().close();
     fs.rmSync(big);
