@@ -103,6 +103,10 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
     say(error);
     return exit_status::kHostError;
   }
+  if (std::string error; !check_dump_targets({options.screen_text, options.snapshot}, settings.keys, error)) {
+    say(error);
+    return exit_status::kHostError;
+  }
 
   const FrontEndMakers& built = identity.front_ends;
   auto make = [&](FrontEndMaker maker) {
@@ -133,7 +137,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   pc98::machine_reset(options.machine);
   char cwd_buffer[PATH_MAX];
   const std::string start_dir = ::getcwd(cwd_buffer, sizeof cwd_buffer) ? cwd_buffer : "";
-  reset_screen_dumps();
+  reset_screen_dumps(streams.out);
   for (const auto& [letter, dir] : options.drives) pc98::map_drive(letter, dir);
   if (!options.log.empty()) {
     if (identity.first_log_path == nullptr) {
@@ -202,7 +206,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   if (!options.screen_text.empty())
     take_screen_dump(KeyStep::Kind::kScreenText, options.screen_text);
   if (!options.snapshot.empty()) take_screen_dump(KeyStep::Kind::kScreenPng, options.snapshot);
-  for (const std::string& path : unsaid_dump_failures()) say("cannot write " + path);
+  for (const std::string& line : unsaid_dump_failures()) say(line);
   bool a_file_failed = a_dump_failed();
   if (!options.transcript.empty() && !transcript.ok()) {
     say("cannot write " + options.transcript);

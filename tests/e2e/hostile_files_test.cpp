@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -187,42 +190,139 @@ TEST_F(HostileFiles, TheSummaryReplacesTheEntryAndNeverWritesThroughIt) {
   }
 }
 
-// The host's screen dumps (--snapshot, --screen-text) replace whatever
-// entry has their name, as the summary does: a FIFO never holds the run, a
-// link is replaced and its target (the call log, /dev/zero) is left alone.
-TEST_F(HostileFiles, AScreenDumpReplacesTheEntryAndNeverWritesThroughIt) {
+// The host's screen dumps (--screen-text, --snapshot, a key script's text:
+// and snap:) replace a regular file whole or make a new one, and "-" is
+// standard output. Anything else under the name (a FIFO with or without a
+// writer, a socket, a directory, a device, a link to anything) is refused
+// before the run with one line and status 2, and left as it was.
+TEST_F(HostileFiles, AScreenDumpReplacesOnlyARegularFileAndRefusesEverythingElse) {
   struct Dump {
-    const char* option;
-    std::string start;  // what the file begins with
+    const char* name;
+    std::vector<std::string> args;  // with @ for the file's name
+    bool png;
   };
-  const Dump dumps[] = {{"--snapshot=", "\x89PNG\r\n"}, {"--screen-text=", ""}};
-  const KindCase* kinds[] = {&kKinds[0], &kKinds[1], &kKinds[2]};
+  const Dump dumps[] = {
+      {"--screen-text", {"--keys=ESC", "--screen-text=@"}, false},
+      {"--snapshot", {"--keys=ESC", "--snapshot=@"}, true},
+      {"text:", {"--keys=text:@ ESC"}, false},
+      {"snap:", {"--keys=snap:@ ESC"}, true},
+  };
+  enum class Target {
+    kRegular, kMissing, kFifo, kFifoWithWriter, kSocket, kDirectory, kDevice, kLinkToLog,
+    kLinkToStandardOutput, kLinkToDevNull, kDanglingLink
+  };
+  struct TargetCase {
+    const char* what;
+    Target target;
+    const char* kind;  // in the refusal; nullptr: written
+  };
+  const TargetCase targets[] = {
+      {"a regular file", Target::kRegular, nullptr},
+      {"no file yet", Target::kMissing, nullptr},
+      {"a FIFO", Target::kFifo, "a FIFO"},
+      {"a FIFO with a writer", Target::kFifoWithWriter, "a FIFO"},
+      {"a socket", Target::kSocket, "a socket"},
+      {"a directory", Target::kDirectory, "a directory"},
+      {"a character device", Target::kDevice, "a device"},
+      {"a link to the call log", Target::kLinkToLog, "a link"},
+      {"a link to /proc/self/fd/1", Target::kLinkToStandardOutput, "a link"},
+      {"a link to /dev/null", Target::kLinkToDevNull, "a link"},
+      {"a link to nothing", Target::kDanglingLink, "a link"},
+  };
   for (const Dump& d : dumps) {
-    for (int c = 0; c < 4; ++c) {
+    for (const TargetCase& t : targets) {
       TearDown();
       SetUp();
       put_log();
       const std::string path = root_ + "/host/out";
-      std::string what;
-      if (c == 3) {
-        what = "a link to the call log";
-        fs::create_symlink(cwd() + "/TELFEE.TEL", path);
-      } else {
-        what = kinds[c]->what;
-        plant(kinds[c]->kind, path);
+      SCOPED_TRACE(std::string(d.name) + " into " + t.what);
+      switch (t.target) {
+        case Target::kRegular: e2e::write_file(path, std::string(100000, 'x')); break;
+        case Target::kMissing: break;
+        case Target::kFifo: plant(Kind::kFifo, path); break;
+        case Target::kFifoWithWriter: plant(Kind::kFifoWithWriter, path); break;
+        case Target::kSocket: {
+          const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+          ASSERT_GE(fd, 0);
+          held_.push_back(fd);
+          sockaddr_un a{};
+          a.sun_family = AF_UNIX;
+          ASSERT_LT(path.size(), sizeof a.sun_path);
+          path.copy(a.sun_path, path.size());
+          ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+          break;
+        }
+        case Target::kDirectory: fs::create_directory(path); break;
+        case Target::kDevice:
+          // Only root may make a device; the kinds that follow show the rule too.
+          if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) continue;
+          break;
+        case Target::kLinkToLog: fs::create_symlink(cwd() + "/TELFEE.TEL", path); break;
+        case Target::kLinkToStandardOutput: fs::create_symlink("/proc/self/fd/1", path); break;
+        case Target::kLinkToDevNull: fs::create_symlink("/dev/null", path); break;
+        case Target::kDanglingLink: fs::create_symlink(root_ + "/host/none", path); break;
       }
-      SCOPED_TRACE(std::string(d.option) + " " + what);
-      const e2e::ProcessResult r = run("rukosa98", {"--keys=ESC", std::string(d.option) + path, "3"});
+      const fs::file_type type_before = fs::symlink_status(path).type();
+      std::vector<std::string> args;
+      for (std::string a : d.args) {
+        if (const size_t at = a.find('@'); at != std::string::npos) a.replace(at, 1, path);
+        args.push_back(a);
+      }
+      args.push_back("3");
+      const e2e::ProcessResult r = run("rukosa98", args);
       ASSERT_FALSE(r.timed_out);
-      EXPECT_EQ(r.status, 0) << r.err;
-      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
-      const std::string bytes = e2e::read_file(path);
-      EXPECT_FALSE(bytes.empty());
-      EXPECT_EQ(bytes.rfind(d.start, 0), 0u);
       EXPECT_EQ(e2e::read_file(cwd() + "/TELFEE.TEL"), log_bytes());
-      EXPECT_EQ(e2e::names_in(root_ + "/host"), std::vector<std::string>{"out"});
+      if (t.kind == nullptr) {
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+        const std::string bytes = e2e::read_file(path);
+        if (d.png) {
+          EXPECT_EQ(bytes.rfind("\x89PNG\r\n", 0), 0u);
+        } else {
+          // text: is taken at the menu; --screen-text after the program ended.
+          if (d.args.size() == 1) {
+            EXPECT_NE(bytes.find(u8(u8"電話料金")), std::string::npos) << bytes;
+          }
+          EXPECT_FALSE(bytes.empty());
+          EXPECT_EQ(bytes.find('x'), std::string::npos);
+        }
+        EXPECT_EQ(e2e::names_in(root_ + "/host"), std::vector<std::string>{"out"});
+        continue;
+      }
+      EXPECT_EQ(r.status, 2) << r.err;
+      const std::string line = "cannot write " + path + ": it is " + t.kind;
+      EXPECT_EQ(r.err.find(line), r.err.rfind(line)) << r.err;
+      EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      EXPECT_EQ(r.out, "");  // refused before the program started
+      EXPECT_EQ(fs::symlink_status(path).type(), type_before);
+      if (t.target == Target::kLinkToStandardOutput) {
+        EXPECT_EQ(fs::read_symlink(path), "/proc/self/fd/1");
+      }
     }
   }
+}
+
+// "-" as a dump's name is standard output: the same screen a file gets.
+TEST_F(HostileFiles, ADumpNamedDashGoesToStandardOutput) {
+  put_log();
+  const std::string file = root_ + "/host/screen.txt";
+  const e2e::ProcessResult to_file = run("rukosa98", {"--keys=text:" + file + " ESC", "3"});
+  ASSERT_EQ(to_file.status, 0) << to_file.err;
+  const std::string screen = e2e::read_file(file);
+  ASSERT_NE(screen.find(u8(u8"電話料金")), std::string::npos);
+  const e2e::ProcessResult text_dash = run("rukosa98", {"--keys=text:- ESC", "3"});
+  EXPECT_EQ(text_dash.status, 0) << text_dash.err;
+  EXPECT_NE(text_dash.out.find(screen), std::string::npos) << text_dash.out;
+  // At the end: the same screen as --screen-text into a file, after the program's output.
+  const e2e::ProcessResult end_file = run("rukosa98", {"--keys=ESC", "--screen-text=" + file, "3"});
+  const e2e::ProcessResult end_dash = run("rukosa98", {"--keys=ESC", "--screen-text=-", "3"});
+  EXPECT_EQ(end_dash.status, 0) << end_dash.err;
+  EXPECT_EQ(end_dash.out, end_file.out + e2e::read_file(file));
+  EXPECT_FALSE(fs::exists(cwd() + "/-"));
+  const e2e::ProcessResult png = run("rukosa98", {"--keys=ESC", "--snapshot=-", "3"});
+  EXPECT_EQ(png.status, 0) << png.err;
+  EXPECT_NE(png.out.find("\x89PNG\r\n\x1a\n"), std::string::npos);
 }
 
 // The temporary name rukosa.$$$, planted in any case form as a link to the
