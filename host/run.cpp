@@ -212,6 +212,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
     say("cannot write " + options.transcript);
     a_file_failed = true;
   }
+  if (a_write_failed()) a_file_failed = true;
   if (!out_written()) a_file_failed = true;
   if (a_file_failed && status == exit_status::kSuccess) status = exit_status::kHostError;
   std::fflush(streams.err);

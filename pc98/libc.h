@@ -175,6 +175,14 @@ struct FailedRead {
 };
 const std::vector<FailedRead>& failed_reads();
 bool opened_a_file_for_reading();
+// What the runtime could not write: a new file not made (its directory
+// missing, unwritable or kept locked by another run), or not finished (a
+// write or its rename failed; the old file stays). For the host to tell.
+struct FailedWrite {
+  std::string path;  // the host path, or the DOS path (UTF-8) where it names none
+  std::string reason;
+};
+const std::vector<FailedWrite>& failed_writes();
 // Lines for the host to tell a person about text that could not cross to
 // the machine as it was (an environment value Shift-JIS cannot hold).
 const std::vector<std::string>& host_notes();

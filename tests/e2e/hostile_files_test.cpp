@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -103,8 +107,10 @@ class HostileFiles : public ::testing::Test {
   }
 
   e2e::ProcessResult run(const std::string& program, const std::vector<std::string>& args,
-                         bool as_nobody = false) {
+                         bool as_nobody = false,
+                         std::vector<std::pair<std::string, std::string>> env = {}) {
     e2e::ProcessRequest request;
+    request.env = std::move(env);
     request.binary = std::string(RUKOSA_BUILD_DIR) + "/" + program;
     request.argv0 = root_ + "/bin/" + program;
     request.args = {"--display=headless"};
@@ -175,13 +181,16 @@ TEST_F(HostileFiles, TheSummaryReplacesTheEntryAndNeverWritesThroughIt) {
     plant(k.kind, path);
     const e2e::ProcessResult r = run("rukosa98p", {"--keys=ESC", "3"});
     ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
     if (k.kind == Kind::kDirectory) {
+      // The summary was not written: the host says so, and the run ends 2.
+      EXPECT_EQ(r.status, 2) << r.err;
+      EXPECT_EQ(r.err, "rukosa98p: cannot write " + path + ": Is a directory\n");
       EXPECT_TRUE(fs::is_directory(path));
       EXPECT_EQ(e2e::names_in(root_ + "/host"), std::vector<std::string>{"rukosa.dat"});
       continue;
     }
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
     EXPECT_EQ(e2e::read_file(path).rfind(kMarchSummary, 0), 0u);
     std::vector<std::string> want{"rukosa.dat"};
@@ -369,7 +378,9 @@ TEST_F(HostileFiles, AReadOnlyOrFullDirectoryKeepsTheOldSummary) {
     fs::permissions(root_ + "/host", fs::perms(0555));
     const e2e::ProcessResult r = run("rukosa98p", {"--keys=ESC", "3"}, true);
     ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 0) << r.err;
+    // Said in one line naming the file and why; the run ends 2.
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err, "rukosa98p: cannot write " + root_ + "/host/rukosa.$$$: Permission denied\n");
     EXPECT_EQ(e2e::read_file(root_ + "/host/rukosa.dat"), old_summary);
     EXPECT_EQ(e2e::names_in(root_ + "/host"), std::vector<std::string>{"rukosa.dat"});
   }
@@ -397,9 +408,75 @@ TEST_F(HostileFiles, AReadOnlyOrFullDirectoryKeepsTheOldSummary) {
     const std::vector<std::string> names = e2e::names_in(small);
     ::umount2(small.c_str(), MNT_DETACH);
     ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err, "rukosa98p: cannot write " + small + "/rukosa.$$$: No space left on device\n");
     EXPECT_EQ(kept, old_summary);
     EXPECT_EQ(names, (std::vector<std::string>{"filler", "rukosa.dat"}));
+  }
+}
+
+// Edition P could not write its summary: another run holds the directory's
+// lock (a writer stopped between its create and its rename), or rukosa.cfg
+// names a directory that is not there. The program's screen stays silent;
+// the host says which file and why in one line, and the run ends 2. The
+// whole wait for the lock is bounded once (removing the temporary name after
+// the wait ran out does not wait again).
+TEST_F(HostileFiles, ASummaryThatCouldNotBeWrittenIsSaidAndTheRunEnds2) {
+  const std::string old_summary = "2\told\r\n";
+  constexpr int kWaitMs = 2000;  // the lock's wait, shortened for the test
+  {
+    SCOPED_TRACE("the directory locked by a stopped writer");
+    put_log();
+    put_config();
+    const std::string host = root_ + "/host";
+    e2e::write_file(host + "/rukosa.dat", old_summary);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      const int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY);
+      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+      ::raise(SIGSTOP);
+      ::_exit(0);
+    }
+    int ws = 0;
+    ASSERT_EQ(::waitpid(writer, &ws, WUNTRACED), writer);
+    ASSERT_TRUE(WIFSTOPPED(ws));
+    // (Timed with the C clock: <chrono> does not build under this file's character set.)
+    auto now_ms = [] {
+      timespec t{};
+      ::clock_gettime(CLOCK_MONOTONIC, &t);
+      return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    };
+    const long long start = now_ms();
+    const e2e::ProcessResult r =
+        run("rukosa98p", {"--keys=ESC", "3"}, false,
+            {{"RUKOSA_LOCK_WAIT_MS_FOR_TESTS", std::to_string(kWaitMs)}});
+    const long long took = now_ms() - start;
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, &ws, 0);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err, "rukosa98p: cannot write " + host +
+                         "/rukosa.$$$: another program kept its directory locked for 2 s\n");
+    EXPECT_EQ(r.out.find("rukosa"), std::string::npos);  // nothing on the program's screen
+    // One wait, not one for the write and one more for the removal.
+    EXPECT_GE(took, kWaitMs);
+    EXPECT_LT(took, kWaitMs * 7 / 4) << "waited " << took << " ms";
+    EXPECT_EQ(e2e::read_file(host + "/rukosa.dat"), old_summary);
+    EXPECT_EQ(e2e::names_in(host), std::vector<std::string>{"rukosa.dat"});
+  }
+  TearDown();
+  SetUp();
+  {
+    SCOPED_TRACE("rukosa.cfg naming a directory that is not there");
+    put_log();
+    e2e::write_file(cwd() + "/rukosa.cfg", root_ + "/nowhere/\r\n");
+    const e2e::ProcessResult r = run("rukosa98p", {"--keys=ESC", "3"});
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err, "rukosa98p: cannot write " + root_ +
+                         "/nowhere/rukosa.$$$: no such directory or drive\n");
+    EXPECT_FALSE(fs::exists(root_ + "/nowhere"));
   }
 }
 
