@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <exception>
+#include <new>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "host/key_script.h"
 #include "host/options.h"
 #include "host/printable.h"
+#include "host/out_of_memory.h"
 #include "host/screen_dump.h"
 #include "host/transcript_file.h"
 #include "pc98/libc.h"
@@ -189,6 +191,10 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
       status = end.status;
     } catch (const pc98::NobodyCanType&) {
       status = exit_status::kNobodyCanType;
+    } catch (const std::bad_alloc&) {
+      pc98::libc::abandon_files_being_written();
+      late_message = kOutOfMemory;
+      status = exit_status::kAbnormal;
     } catch (const std::exception& e) {
       late_message = std::string("the program ended abnormally: ") + e.what();
       status = exit_status::kAbnormal;

@@ -713,12 +713,20 @@ void exit(int status) {
 
 void assertion_failed(const char* text) {
   fputs(text, err());
-  // An abnormal end: a file still being written never takes its name.
-  for (auto& f : rt().files) {
-    if (f->replacement.fd >= 0) f->error = true;
-  }
+  abandon_files_being_written();
   close_all_files();
   throw ProgramEnd{3, true};
+}
+
+void abandon_files_being_written() {
+  // An abnormal end: a file still being written never takes its name, and
+  // is not said to have failed (the end is said instead).
+  for (auto& f : rt().files) {
+    if (f->replacement.fd < 0) continue;
+    f->pending.clear();
+    host_file::abandon(f->replacement);
+    f->handle = -1;
+  }
 }
 
 void attach_transcript(TranscriptSink* sink) { g_transcript = sink; }

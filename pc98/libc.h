@@ -164,6 +164,9 @@ void close_all_files();
 [[noreturn]] void assertion_failed(const char* text);
 // From a signal handler: the files still being written are removed.
 void discard_unfinished_files();
+// An abnormal end: the files still being written are removed; closing
+// them later finishes nothing.
+void abandon_files_being_written();
 
 // What the runtime could not open for reading, kept for the host to tell a
 // person (the program is only told that there is no such file).

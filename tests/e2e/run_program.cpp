@@ -110,6 +110,11 @@ ProcessResult run_process(const ProcessRequest& request, const std::string& capt
     ::dup2(out, 1);
     ::dup2(err, 2);
     for (int fd : request.closed) ::close(fd);
+    if (request.address_space_kb > 0) {
+      const rlimit limit{static_cast<rlim_t>(request.address_space_kb) * 1024,
+                         static_cast<rlim_t>(request.address_space_kb) * 1024};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+    }
     ::execve(binary.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }

@@ -31,6 +31,8 @@ struct ProcessRequest {
   bool as_nobody = false;
   // Standard descriptors (0, 1, 2) the program is started without.
   std::vector<int> closed;
+  // The child's address-space limit (RLIMIT_AS) in KiB; 0: none.
+  long address_space_kb = 0;
 };
 
 ProcessResult run_process(const ProcessRequest& request, const std::string& capture_dir);
