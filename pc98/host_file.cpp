@@ -287,6 +287,19 @@ int open_existing(const std::string& path, bool write, bool create, Failure& why
     ::close(fd);
     return -1;
   }
+#ifdef __EMSCRIPTEN__
+  // The web build reads files of up to 2 GiB: past that its 32-bit sizes
+  // would sum a log wrongly. (The page refuses such a file before the run
+  // with the same limit, kLargestFile in host/web/page/page.js.)
+  constexpr off_t kLargestFileRead = 2147483647;
+  if (st.st_size > kLargestFileRead) {
+    why.exists = true;
+    why.reason = std::to_string(st.st_size) +
+                 " bytes, more than the 2147483647 this build reads (the installed program reads it)";
+    ::close(fd);
+    return -1;
+  }
+#endif
   const int fl = ::fcntl(fd, F_GETFL);
   if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   return fd;
