@@ -716,7 +716,10 @@ TEST_F(TtyInTmux, TheScreenIsWrittenInTheLocalesCharacterSet) {
   {
     SCOPED_TRACE("EUC-JP");
     const std::string raw = root_ + "/raw.bin";
-    start_program({"--date=1996-03-20", "3"}, "env LOCPATH='" + locales + "' LC_ALL=ja_JP.eucJP ");
+    // (The C library keeps the LOCPATH list it read for the life of the
+    // process, which the sanitizer build's leak check would count.)
+    start_program({"--date=1996-03-20", "3"},
+                  "env ASAN_OPTIONS=detect_leaks=0 LOCPATH='" + locales + "' LC_ALL=ja_JP.eucJP ");
     tmux_->pipe_to(raw);
     // "電話料金グラフ" and "┌─" in EUC-JP (the file's own strings are Shift-JIS).
     const std::string menu_item = "\xc5\xc5\xcf\xc3\xce\xc1\xb6\xe2\xa5\xb0\xa5\xe9\xa5\xd5";
@@ -741,7 +744,8 @@ TEST_F(TtyInTmux, TheScreenIsWrittenInTheLocalesCharacterSet) {
   ASSERT_EQ(run({"localedef", "-f", "ISO-8859-1", "-i", "en_US", root_ + "/locales/en_US.ISO-8859-1"}).status, 0);
   {
     SCOPED_TRACE("ISO-8859-1");
-    start_program({"--date=1996-03-20", "3"}, "env LOCPATH='" + root_ + "/locales' LC_ALL=en_US.ISO-8859-1 ");
+    start_program({"--date=1996-03-20", "3"},
+                  "env ASAN_OPTIONS=detect_leaks=0 LOCPATH='" + root_ + "/locales' LC_ALL=en_US.ISO-8859-1 ");
     EXPECT_EQ(wait_for_status(), 2);
     std::string shown = tmux_->capture();  // the line, wrapped at 80 columns
     shown.erase(std::remove(shown.begin(), shown.end(), '\n'), shown.end());

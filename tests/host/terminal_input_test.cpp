@@ -3,6 +3,7 @@
 // sequences consumed whole, a lone Escape, sequences split across reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,32 @@ TEST(TerminalInput, APasteNeverTypesEscape) {
   }
   // Outside a paste, ESC ESC x is still the Escape key (then Alt+x).
   EXPECT_EQ(decode("\x1b\x1bx"), (std::vector<Pc98Key>{kEsc}));
+}
+
+// However a paste arrives (split anywhere, the wait for the rest running
+// out anywhere), its Escapes are never typed.
+TEST(TerminalInput, APasteSplitAnywhereNeverTypesEscape) {
+  const std::string paste = "\x1b[200~\x1b\x1b[B\x1bOB\x1b\x1b" "x\x1b\x1b[201~";
+  // (Cut inside its start or end mark, with the wait running out, the mark
+  // is broken: that is no paste.)
+  const size_t mark = std::string("\x1b[200~").size();
+  for (size_t cut = mark; cut <= paste.size() - mark; ++cut) {
+    for (bool wait_ran_out : {false, true}) {
+      TerminalKeyDecoder d;
+      std::vector<TerminalInput> in;
+      d.feed(paste.substr(0, cut), in);
+      if (wait_ran_out && d.pending()) d.finish_pending(in);
+      d.feed(paste.substr(cut), in);
+      d.finish_pending(in);
+      // (Where the wait ran out inside a sequence, its rest is the paste's text.)
+      const std::vector<Pc98Key> keys = host::keys_of(in);
+      EXPECT_EQ(std::count(keys.begin(), keys.end(), kEsc), 0)
+          << "cut at " << cut << (wait_ran_out ? ", the wait ran out" : "");
+      if (!wait_ran_out) {
+        EXPECT_EQ(keys, (std::vector<Pc98Key>{})) << "cut at " << cut;
+      }
+    }
+  }
 }
 
 TEST(TerminalInput, TheTerminalsOwnDescriptionIsTriedFirst) {
