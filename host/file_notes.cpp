@@ -8,7 +8,7 @@ namespace host {
 namespace {
 
 std::string shown_path(const std::string& host_path, const std::string& cwd) {
-  if (host_path[0] == '/' || cwd.empty()) return host_path;
+  if (host_path.empty() || host_path[0] == '/' || cwd.empty()) return host_path;
   std::string p = host_path;
   if (p.rfind("./", 0) == 0) p.erase(0, 2);
   return cwd + (cwd.back() == '/' ? "" : "/") + p;
@@ -32,7 +32,7 @@ std::vector<std::string> file_notes(const std::string& cwd) {
                     "; the program was told there is no such file");
   }
   for (const auto& w : pc98::libc::failed_writes())
-    lines.push_back("cannot write " + shown_path(w.path, cwd) + ": " + w.reason);
+    lines.push_back("cannot write " + (w.dos_path ? w.path : shown_path(w.path, cwd)) + ": " + w.reason);
   if (!any_there && !failed.empty() && !pc98::libc::opened_a_file_for_reading()) {
     std::string places;
     for (const auto& r : failed) places += (places.empty() ? "" : ", ") + shown(r, cwd);

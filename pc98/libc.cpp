@@ -339,10 +339,10 @@ void note_failed_read(const char* dos_path, const std::string& host_path,
   rt().failed_reads.push_back(FailedRead{dos_path, host_path, why.exists, why.reason});
 }
 
-void note_failed_write(const std::string& path, const std::string& reason) {
+void note_failed_write(const std::string& path, const std::string& reason, bool dos_path = false) {
   for (const FailedWrite& w : rt().failed_writes)
     if (w.path == path && w.reason == reason) return;
-  rt().failed_writes.push_back(FailedWrite{path, reason});
+  rt().failed_writes.push_back(FailedWrite{path, reason, dos_path});
 }
 
 }  // namespace
@@ -363,7 +363,7 @@ FILE* fopen(const char* dos_path, const char* mode) {
   const std::optional<std::string> host = resolve_dos_path(dos_path);
   if (!host) {
     if (m->read && !m->write) note_failed_read(dos_path, "", host_file::Failure{});
-    if (m->truncate) note_failed_write(sjis_to_utf8(dos_path), "no such directory or drive");
+    if (m->truncate) note_failed_write(sjis_to_utf8(dos_path), "no such directory or drive", true);
     return nullptr;
   }
   auto f = std::make_unique<Stream>();

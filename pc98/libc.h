@@ -184,6 +184,7 @@ bool opened_a_file_for_reading();
 struct FailedWrite {
   std::string path;  // the host path, or the DOS path (UTF-8) where it names none
   std::string reason;
+  bool dos_path = false;  // path is the DOS path
 };
 const std::vector<FailedWrite>& failed_writes();
 // Lines for the host to tell a person about text that could not cross to

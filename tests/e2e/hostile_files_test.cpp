@@ -478,6 +478,13 @@ TEST_F(HostileFiles, ASummaryThatCouldNotBeWrittenIsSaidAndTheRunEnds2) {
                          "/nowhere/rukosa.$$$: no such directory or drive\n");
     EXPECT_FALSE(fs::exists(root_ + "/nowhere"));
   }
+  {
+    SCOPED_TRACE("rukosa.cfg naming a drive that is not mapped");
+    e2e::write_file(cwd() + "/rukosa.cfg", "Z:\\HOST\\\r\n");
+    const e2e::ProcessResult r = run("rukosa98p", {"--keys=ESC", "3"});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err, "rukosa98p: cannot write Z:\\HOST\\rukosa.$$$: no such directory or drive\n");
+  }
 }
 
 // A regular file that never ends: /proc/self/pagemap says size 0 and gives
