@@ -14,6 +14,7 @@ namespace host {
 namespace {
 
 bool g_utf8 = true;  // the chosen character set is UTF-8 (no conversion)
+std::string carried;  // the first bytes of a character the terminal's last read cut
 
 bool is_one_of(const char* name, std::initializer_list<const char*> names) {
   for (const char* n : names)
@@ -37,7 +38,7 @@ const char* codeset() {
 }
 
 bool writable(wchar_t ch) {
-  if (g_utf8) return true;
+  if (g_utf8 || ch < 0x80) return true;
   static std::unordered_map<wchar_t, bool> known;
   const auto it = known.find(ch);
   if (it != known.end()) return it->second;
@@ -66,6 +67,7 @@ bool choose_terminal_charset(std::string& error) {
     }
   }
   g_utf8 = is_one_of(codeset(), {"UTF-8", "utf8"});
+  carried.clear();
   return true;
 }
 
@@ -89,11 +91,59 @@ std::string in_terminal_charset(std::string_view utf8) {
       ch = ch << 6 | (c & 0x3F);
     }
     i += whole ? length : 1;
+    if (ch < 0x80) {  // ASCII as it is, as above
+      out += static_cast<char>(ch);
+      continue;
+    }
     const wchar_t shown = whole ? terminal_char(static_cast<wchar_t>(ch)) : L'?';
     char bytes[MB_LEN_MAX];
     std::mbstate_t state{};
     const size_t n = std::wcrtomb(bytes, shown, &state);
     if (n != static_cast<size_t>(-1)) out.append(bytes, n);
+  }
+  return out;
+}
+
+std::string terminal_bytes_as_utf8(std::string_view bytes) {
+  if (g_utf8) return std::string(bytes);
+  const std::string all = carried + std::string(bytes);
+  carried.clear();
+  std::string out;
+  for (size_t i = 0; i < all.size();) {
+    // ASCII as it is (Shift-JIS's tables read 5Ch as the yen sign and 7Eh
+    // as the overline, which would break the terminal's sequences).
+    if (static_cast<unsigned char>(all[i]) < 0x80) {
+      out += all[i++];
+      continue;
+    }
+    wchar_t wc = 0;
+    std::mbstate_t state{};
+    const size_t r = std::mbrtowc(&wc, all.data() + i, all.size() - i, &state);
+    if (r == static_cast<size_t>(-2)) {
+      carried = all.substr(i);  // its rest comes with the next read
+      break;
+    }
+    if (r == static_cast<size_t>(-1)) {
+      ++i;  // no character: the byte goes, the next is read anew
+      continue;
+    }
+    i += r == 0 ? 1 : r;
+    const auto ch = static_cast<char32_t>(wc);
+    if (ch < 0x80) {
+      out += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+      out += static_cast<char>(0xC0 | ch >> 6);
+      out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+      out += static_cast<char>(0xE0 | ch >> 12);
+      out += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | ch >> 18);
+      out += static_cast<char>(0x80 | (ch >> 12 & 0x3F));
+      out += static_cast<char>(0x80 | (ch >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (ch & 0x3F));
+    }
   }
   return out;
 }

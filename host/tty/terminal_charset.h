@@ -23,4 +23,10 @@ wchar_t terminal_char(wchar_t ch);
 // character set, each character it cannot hold as terminal_char gives it.
 std::string in_terminal_charset(std::string_view utf8);
 
+// The terminal's bytes as UTF-8, for the key decoder: under EUC-JP or
+// Shift-JIS each character is converted, and one cut between two reads
+// waits for its rest; bytes that are no character are dropped. Escape
+// sequences are ASCII in every one of these character sets.
+std::string terminal_bytes_as_utf8(std::string_view bytes);
+
 }  // namespace host

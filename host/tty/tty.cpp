@@ -479,7 +479,7 @@ void TtyFrontEnd::read_answers(uint64_t give_up, bool keep_keys) {
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (n <= 0) break;
     std::vector<TerminalInput> inputs;
-    decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), inputs);
+    decoder_.feed(terminal_bytes_as_utf8(std::string_view(buffer, static_cast<size_t>(n))), inputs);
     for (const TerminalInput& i : inputs) {
       if (i.kind != TerminalInput::Kind::kKey) take_answer(i);
       else if (keep_keys) pc98::keyboard_push(i.key.code, i.key.shift);
@@ -749,7 +749,7 @@ bool TtyFrontEnd::read_terminal(int timeout_ms) {
     decoder_.end_paste();
   last_input_ms_ = now;
   std::vector<TerminalInput> inputs;
-  decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), inputs);
+  decoder_.feed(terminal_bytes_as_utf8(std::string_view(buffer, static_cast<size_t>(n))), inputs);
   // A lone Escape is the Escape key unless the rest of a sequence follows
   // at once; a sequence started waits a little longer for its rest.
   while (decoder_.pending()) {
@@ -763,7 +763,7 @@ bool TtyFrontEnd::read_terminal(int timeout_ms) {
       decoder_.finish_pending(inputs);
       break;
     }
-    decoder_.feed(std::string_view(buffer, static_cast<size_t>(m)), inputs);
+    decoder_.feed(terminal_bytes_as_utf8(std::string_view(buffer, static_cast<size_t>(m))), inputs);
   }
   for (const TerminalInput& i : inputs)
     if (i.kind != TerminalInput::Kind::kKey) take_answer(i);
