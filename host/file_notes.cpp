@@ -7,12 +7,16 @@
 namespace host {
 namespace {
 
-std::string shown(const pc98::libc::FailedRead& r, const std::string& cwd) {
-  if (r.host_path.empty()) return pc98::sjis_to_utf8(r.dos_path);
-  if (r.host_path[0] == '/' || cwd.empty()) return r.host_path;
-  std::string p = r.host_path;
+std::string shown_path(const std::string& host_path, const std::string& cwd) {
+  if (host_path.empty() || host_path[0] == '/' || cwd.empty()) return host_path;
+  std::string p = host_path;
   if (p.rfind("./", 0) == 0) p.erase(0, 2);
   return cwd + (cwd.back() == '/' ? "" : "/") + p;
+}
+
+std::string shown(const pc98::libc::FailedRead& r, const std::string& cwd) {
+  if (r.host_path.empty()) return pc98::sjis_to_utf8(r.dos_path);
+  return shown_path(r.host_path, cwd);
 }
 
 }  // namespace
@@ -27,6 +31,8 @@ std::vector<std::string> file_notes(const std::string& cwd) {
     lines.push_back("cannot read " + shown(r, cwd) + ": " + r.reason +
                     "; the program was told there is no such file");
   }
+  for (const auto& w : pc98::libc::failed_writes())
+    lines.push_back("cannot write " + (w.dos_path ? w.path : shown_path(w.path, cwd)) + ": " + w.reason);
   if (!any_there && !failed.empty() && !pc98::libc::opened_a_file_for_reading()) {
     std::string places;
     for (const auto& r : failed) places += (places.empty() ? "" : ", ") + shown(r, cwd);
@@ -34,5 +40,7 @@ std::vector<std::string> file_notes(const std::string& cwd) {
   }
   return lines;
 }
+
+bool a_write_failed() { return !pc98::libc::failed_writes().empty(); }
 
 }  // namespace host

@@ -33,7 +33,7 @@ void HeadlessFrontEnd::warn(const std::string& message) {
 void HeadlessFrontEnd::wait_for_key() {
   const bool typed = type_scripted_key(steps_);
   // No display is in the way: a dump that failed is said at once.
-  for (const std::string& path : unsaid_dump_failures()) warn("cannot write " + path);
+  for (const std::string& line : unsaid_dump_failures()) warn(line);
   if (typed) return;
   warn("the key script ran out while the program waits for a key");
   throw RunEnd{exit_status::kNobodyCanType};

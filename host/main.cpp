@@ -1,13 +1,35 @@
 // main: hand the process to the host with this edition's program entry.
+#include <cstdio>
+#include <new>
+#include <string>
+
 #include "program/app/call_log.h"
 #include "program/app/entry.h"
+#include "host/exit_status.h"
 #include "host/front_ends_built.h"
+#include "host/node_names.h"
+#include "host/out_of_memory.h"
+#include "host/printable.h"
 #include "host/run.h"
 #include "host/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   host::hold_standard_descriptors();
-  return host::host_main(argc, argv, host::HostIdentity{RUKOSA_PROGRAM_NAME, RUKOSA_VERSION, first_log_path,
-                                                    host::kFrontEndsBuilt},
-                         program_entry);
+  if (!host::reserve_memory_for_the_end()) return host::end_out_of_memory(RUKOSA_PROGRAM_NAME);
+#ifdef __EMSCRIPTEN__
+  // The web build under node.
+  if (const std::string line = host::name_node_could_not_pass(argc, argv); !line.empty()) {
+    std::fprintf(stderr, "%s: %s\n", RUKOSA_PROGRAM_NAME, host::printable(line).c_str());
+    return host::exit_status::kHostError;
+  }
+#endif
+  try {
+    return host::host_main(argc, argv,
+                           host::HostIdentity{RUKOSA_PROGRAM_NAME, RUKOSA_VERSION, first_log_path,
+                                              host::kFrontEndsBuilt},
+                           program_entry);
+  } catch (const std::bad_alloc&) {
+    // Past the run's own catch (the host's last steps): said all the same.
+    return host::end_out_of_memory(RUKOSA_PROGRAM_NAME);
+  }
 }

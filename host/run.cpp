@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <exception>
+#include <new>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -21,6 +22,8 @@
 #include "host/key_script.h"
 #include "host/options.h"
 #include "host/message_line.h"
+#include "host/out_of_memory.h"
+#include "host/printable.h"
 #include "host/screen_dump.h"
 #include "host/transcript_file.h"
 #include "pc98/libc_host.h"
@@ -109,6 +112,10 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
     say(error);
     return exit_status::kHostError;
   }
+  if (std::string error; !check_dump_targets({options.screen_text, options.snapshot}, settings.keys, error)) {
+    say(error);
+    return exit_status::kHostError;
+  }
 
   const FrontEndMakers& built = identity.front_ends;
   auto make = [&](FrontEndMaker maker) {
@@ -142,7 +149,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   pc98::machine_reset(options.machine);
   char cwd_buffer[PATH_MAX];
   const std::string start_dir = ::getcwd(cwd_buffer, sizeof cwd_buffer) ? cwd_buffer : "";
-  reset_screen_dumps();
+  reset_screen_dumps(streams.out);
   for (const auto& [letter, dir] : options.drives) pc98::map_drive(letter, dir);
   if (!options.log.empty()) {
     if (identity.first_log_path == nullptr) {
@@ -196,6 +203,10 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
       status = exit_status::kAbnormal;
     } catch (const pc98::NobodyCanType&) {
       status = exit_status::kNobodyCanType;
+    } catch (const std::bad_alloc&) {
+      pc98::libc::abandon_files_being_written();
+      late_message = kOutOfMemory;
+      status = exit_status::kAbnormal;
     } catch (const std::exception& e) {
       late_message = std::string("the program ended abnormally: ") + e.what();
       status = exit_status::kAbnormal;
@@ -215,12 +226,13 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   if (!options.screen_text.empty())
     take_screen_dump(KeyStep::Kind::kScreenText, options.screen_text);
   if (!options.snapshot.empty()) take_screen_dump(KeyStep::Kind::kScreenPng, options.snapshot);
-  for (const std::string& path : unsaid_dump_failures()) say("cannot write " + path);
+  for (const std::string& line : unsaid_dump_failures()) say(line);
   bool a_file_failed = a_dump_failed();
   if (!options.transcript.empty() && !transcript.ok()) {
     say("cannot write " + options.transcript);
     a_file_failed = true;
   }
+  if (a_write_failed()) a_file_failed = true;
   if (!out_written()) a_file_failed = true;
   if (a_file_failed && status == exit_status::kSuccess) status = exit_status::kHostError;
   std::fflush(streams.err);

@@ -16,10 +16,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -31,9 +33,24 @@ namespace {
 
 // How long a writer waits for another to finish with the directory before
 // it gives up (and the file cannot be created). Writers hold it for the few
-// milliseconds of a write, sync and rename.
+// milliseconds of a write, sync and rename. This is the whole wait of a run
+// for a directory: once it ran out, the run's later steps there (removing
+// the temporary name, the next month's summary) try once and do not wait.
 constexpr auto kLockWait = std::chrono::seconds(20);
 constexpr auto kLockPoll = std::chrono::milliseconds(2);
+// For the tests only, so that a run against a stopped writer takes less
+// than the 20 s: RUKOSA_LOCK_WAIT_MS_FOR_TESTS=milliseconds.
+std::chrono::milliseconds lock_wait() {
+  static const std::chrono::milliseconds wait = [] {
+    const char* v = std::getenv("RUKOSA_LOCK_WAIT_MS_FOR_TESTS");
+    char* end = nullptr;
+    const long ms = v != nullptr ? std::strtol(v, &end, 10) : -1;
+    if (v == nullptr || end == v || *end != '\0' || ms < 0 || ms > 20000)
+      return std::chrono::milliseconds(kLockWait);
+    return std::chrono::milliseconds(ms);
+  }();
+  return wait;
+}
 
 std::string directory_of(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -94,6 +111,8 @@ struct DirLock {
   bool held = true;  // false on a file system without locks
 };
 std::vector<DirLock> g_locks;
+// The directories whose wait ran out in this run.
+std::vector<std::pair<dev_t, ino_t>> g_waited_out;
 
 // A file this run wrote whose directory stays locked until it is renamed or
 // removed.
@@ -124,7 +143,10 @@ int lock_directory(const std::string& dir) {
       return static_cast<int>(i);
     }
   }
-  const auto give_up = std::chrono::steady_clock::now() + kLockWait;
+  const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
+  const bool waited_out = std::find(g_waited_out.begin(), g_waited_out.end(), id) != g_waited_out.end();
+  const auto give_up = std::chrono::steady_clock::now() +
+                       (waited_out ? std::chrono::milliseconds(0) : lock_wait());
   bool held = true;
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK && errno != EINTR) {  // a file system without locks
@@ -133,6 +155,7 @@ int lock_directory(const std::string& dir) {
     }
     if (std::chrono::steady_clock::now() >= give_up) {
       ::close(fd);
+      if (!waited_out) g_waited_out.push_back(id);
       return -2;
     }
     std::this_thread::sleep_for(kLockPoll);
@@ -234,7 +257,10 @@ std::vector<Written>::iterator written_at(const std::string& path) {
 template <typename Step>
 bool under_directory_lock(const std::string& path, Step step) {
   int lock = lock_directory(directory_of(path));
-  if (lock == -2) return false;
+  if (lock == -2) {
+    errno = EWOULDBLOCK;
+    return false;
+  }
   const bool ok = step();
   unlock(lock);
   return ok;
@@ -261,6 +287,19 @@ int open_existing(const std::string& path, bool write, bool create, Failure& why
     ::close(fd);
     return -1;
   }
+#ifdef __EMSCRIPTEN__
+  // The web build reads files of up to 2 GiB: past that its 32-bit sizes
+  // would sum a log wrongly. (The page refuses such a file before the run
+  // with the same limit, kLargestFile in host/web/page/page.js.)
+  constexpr off_t kLargestFileRead = 2147483647;
+  if (st.st_size > kLargestFileRead) {
+    why.exists = true;
+    why.reason = std::to_string(st.st_size) +
+                 " bytes, more than the 2147483647 this build reads (the installed program reads it)";
+    ::close(fd);
+    return -1;
+  }
+#endif
   const int fl = ::fcntl(fd, F_GETFL);
   if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   return fd;
@@ -277,7 +316,9 @@ bool begin(const std::string& path, bool read_too, Replacement& r, Failure& why)
   r.lock = lock_directory(directory_of(path));
   if (r.lock == -2) {
     why.exists = false;
-    why.reason = "another program kept the directory locked";
+    const long long ms = lock_wait().count();
+    why.reason = "another program kept its directory locked for " + std::to_string(ms / 1000) +
+                 (ms % 1000 != 0 ? "." + std::to_string(ms % 1000 / 100) : "") + " s";
     r.lock = -1;
     return false;
   }
@@ -407,6 +448,7 @@ bool remove_file(const std::string& path) {
 void release_all() {
   for (Written& w : g_written) unlock(w.lock);
   g_written.clear();
+  g_waited_out.clear();
 }
 
 void discard_unfinished() {

@@ -71,6 +71,7 @@ struct Stream : FILE {
   dev_t dev = 0;           // the host file, to follow it being replaced
   ino_t ino = 0;
   std::string pending;     // bytes written but not yet on the host file
+  int write_errno = 0;     // why a write to the host file failed
   int64_t pending_off = 0; // file offset of pending[0]
   host_file::Replacement replacement;  // "w": the new file that replaces the old when closed
 };
@@ -87,6 +88,7 @@ struct Runtime {
   uint32_t seed = 1;
   int malloc_left = -1;  // successful allocations left; -1 unlimited
   std::vector<FailedRead> failed_reads;
+  std::vector<FailedWrite> failed_writes;
   bool opened_for_reading = false;
   std::map<std::string, std::string> environment;  // values as the machine got them
   std::vector<InexactEnvironmentValue> inexact_environment;
@@ -132,6 +134,7 @@ bool flush_pending(Stream* f) {
     if (w < 0) {
       if (errno == EINTR) continue;
       f->error = true;
+      f->write_errno = errno;
       break;
     }
     done += static_cast<size_t>(w);
@@ -338,6 +341,12 @@ void note_failed_read(const char* dos_path, const std::string& host_path,
   rt().failed_reads.push_back(FailedRead{dos_path, host_path, why.exists, why.reason});
 }
 
+void note_failed_write(const std::string& path, const std::string& reason, bool dos_path = false) {
+  for (const FailedWrite& w : rt().failed_writes)
+    if (w.path == path && w.reason == reason) return;
+  rt().failed_writes.push_back(FailedWrite{path, reason, dos_path});
+}
+
 }  // namespace
 
 void record_console_output(int handle, const char* bytes, size_t n) {
@@ -356,13 +365,17 @@ FILE* fopen(const char* dos_path, const char* mode) {
   const std::optional<std::string> host = resolve_dos_path(dos_path);
   if (!host) {
     if (m->read && !m->write) note_failed_read(dos_path, "", host_file::Failure{});
+    if (m->truncate) note_failed_write(sjis_to_utf8(dos_path), "no such directory or drive", true);
     return nullptr;
   }
   auto f = std::make_unique<Stream>();
   host_file::Failure why;
   if (m->truncate) {
     // A new file replaces the old one whole when it is closed.
-    if (!host_file::begin(*host, m->read, f->replacement, why)) return nullptr;
+    if (!host_file::begin(*host, m->read, f->replacement, why)) {
+      note_failed_write(*host, why.reason);
+      return nullptr;
+    }
     f->handle = f->replacement.fd;
   } else {
     f->handle = host_file::open_existing(*host, m->write, m->create, why);
@@ -415,12 +428,17 @@ bool close_host_file(Stream* f) {
   if (!f->pending.empty()) flush_pending(f);
   if (f->replacement.fd < 0) return ::close(f->handle) == 0 && !f->error;
   if (f->error) {
+    note_failed_write(f->replacement.path, f->write_errno != 0 ? std::strerror(f->write_errno)
+                                                               : "a write failed");
     host_file::abandon(f->replacement);
     return false;
   }
   struct stat old {};
   const bool had_old = ::stat(f->replacement.path.c_str(), &old) == 0;
-  if (!host_file::finish(f->replacement)) return false;
+  if (!host_file::finish(f->replacement)) {
+    note_failed_write(f->replacement.path, std::strerror(errno));
+    return false;
+  }
   if (had_old) follow_replacement(f, old.st_dev, old.st_ino);
   return true;
 }
@@ -607,7 +625,9 @@ int rename(const char* from, const char* to) {
   const std::optional<std::string> a = resolve_dos_path(from);
   const std::optional<std::string> b = resolve_dos_path(to);
   if (!a || !b) return -1;
-  return host_file::rename_file(*a, *b) ? 0 : -1;
+  if (host_file::rename_file(*a, *b)) return 0;
+  note_failed_write(*b, std::strerror(errno));
+  return -1;
 }
 
 int remove(const char* dos_path) {
@@ -697,18 +717,27 @@ void exit(int status) {
 
 void assertion_failed(const char* text) {
   fputs(text, err());
-  // An abnormal end: a file still being written never takes its name.
-  for (auto& f : rt().files) {
-    if (f->replacement.fd >= 0) f->error = true;
-  }
+  abandon_files_being_written();
   close_all_files();
   throw AssertionFailed{};
+}
+
+void abandon_files_being_written() {
+  // An abnormal end: a file still being written never takes its name, and
+  // is not said to have failed (the end is said instead).
+  for (auto& f : rt().files) {
+    if (f->replacement.fd < 0) continue;
+    f->pending.clear();
+    host_file::abandon(f->replacement);
+    f->handle = -1;
+  }
 }
 
 void attach_transcript(TranscriptSink* sink) { g_transcript = sink; }
 TranscriptSink* transcript_sink() { return g_transcript; }
 
 const std::vector<FailedRead>& failed_reads() { return rt().failed_reads; }
+const std::vector<FailedWrite>& failed_writes() { return rt().failed_writes; }
 bool opened_a_file_for_reading() { return rt().opened_for_reading; }
 const std::vector<InexactEnvironmentValue>& inexact_environment_values() {
   return rt().inexact_environment;
@@ -726,6 +755,7 @@ void libc_reset() {
   r.seed = 1;
   r.malloc_left = -1;
   r.failed_reads.clear();
+  r.failed_writes.clear();
   r.opened_for_reading = false;
   r.environment.clear();
   r.inexact_environment.clear();

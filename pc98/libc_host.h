@@ -23,6 +23,9 @@ void set_malloc_failure_after(int successful_calls);
 void close_all_files();
 // From a signal handler: the files still being written are removed.
 void discard_unfinished_files();
+// An abnormal end: the files still being written are removed; closing
+// them later finishes nothing.
+void abandon_files_being_written();
 
 // What the runtime could not open for reading, kept for the host to tell a
 // person (the program is only told that there is no such file).
@@ -34,6 +37,15 @@ struct FailedRead {
 };
 const std::vector<FailedRead>& failed_reads();
 bool opened_a_file_for_reading();
+// What the runtime could not write: a new file not made (its directory
+// missing, unwritable or kept locked by another run), or not finished (a
+// write or its rename failed; the old file stays). For the host to tell.
+struct FailedWrite {
+  std::string path;  // the host path, or the DOS path (UTF-8) where it names none
+  std::string reason;
+  bool dos_path = false;  // path is the DOS path
+};
+const std::vector<FailedWrite>& failed_writes();
 
 // An environment value the program read that Shift-JIS cannot hold: the
 // program got ? in place of what could not cross. In host text (UTF-8);

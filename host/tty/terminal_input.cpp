@@ -43,6 +43,20 @@ std::vector<int> numbers_of(std::string_view params) {
   return out;
 }
 
+// The control strings' introducers after ESC: OSC, DCS, PM, SOS, APC.
+bool is_string_final(uint8_t b) { return b == ']' || b == 'P' || b == '^' || b == 'X' || b == '_'; }
+// Their 8-bit forms (9Dh, 90h, 9Eh, 98h, 9Fh) as the 7-bit final; 0 for any other byte.
+char string_introducer(uint8_t b) {
+  switch (b) {
+    case 0x9D: return ']';
+    case 0x90: return 'P';
+    case 0x9E: return '^';
+    case 0x98: return 'X';
+    case 0x9F: return '_';
+    default: return 0;
+  }
+}
+
 int field(const Fields& f, size_t i, size_t sub, int empty) {
   return i < f.size() && sub < f[i].size() && f[i][sub] >= 0 ? f[i][sub] : empty;
 }
@@ -159,6 +173,9 @@ void TerminalKeyDecoder::reset() {
   seq_.clear();
   params_.clear();
   text_.clear();
+  string_kind_ = 0;
+  string_utf8_left_ = 0;
+  string_c2_ = false;
   utf8_left_ = 0;
   mouse_left_ = 0;
 }
@@ -423,6 +440,10 @@ void TerminalKeyDecoder::byte(uint8_t b, std::vector<TerminalInput>& out) {
         // The 8-bit forms of CSI and SS3 (no UTF-8 character starts with
         // these bytes).
         start_c1(b);
+      } else if (const char kind = string_introducer(b)) {
+        // The 8-bit forms of the control strings; a byte of 80h-BFh here is
+        // no part of a UTF-8 character, which are read whole below.
+        start_string(static_cast<uint8_t>(kind));
       } else if (b >= 0xC2 && b <= 0xF4) {
         state_ = State::kUtf8;
         seq_.assign(1, static_cast<char>(b));
@@ -451,7 +472,7 @@ void TerminalKeyDecoder::byte(uint8_t b, std::vector<TerminalInput>& out) {
         alt_ = true;
         state_ = State::kEsc;
       } else {
-        out.push_back(key_input(*map_named_key(NamedKey::kEscape)));
+        if (!paste_) out.push_back(key_input(*map_named_key(NamedKey::kEscape)));  // a paste types no Escape
         state_ = State::kEsc;
         seq_.assign(1, '\x1b');
       }
@@ -469,9 +490,8 @@ void TerminalKeyDecoder::byte(uint8_t b, std::vector<TerminalInput>& out) {
       } else if (b == 'O') {
         state_ = State::kSs3;
         params_.clear();
-      } else if (b == '_') {
-        state_ = State::kApc;  // a reply of the terminal's (kitty graphics)
-        text_.clear();
+      } else if (is_string_final(b) && extra_.find(seq_) == extra_.end()) {
+        start_string(b);  // OSC, DCS, PM, SOS, APC: a reply of the terminal's
       } else if (b >= 0xC2 && b <= 0xF4) {
         // Alt with a UTF-8 character: the character is consumed too.
         alt_ = true;
@@ -547,32 +567,13 @@ void TerminalKeyDecoder::byte(uint8_t b, std::vector<TerminalInput>& out) {
       byte(b, out);
       return;
 
-    case State::kApc:
-      if (b == 0x1B) {
-        state_ = State::kApcEsc;
-      } else if (b == 0x07) {
-        // Some terminals end the string with BEL.
-        if (!text_.empty() && text_[0] == 'G') {
-          TerminalInput in;
-          in.kind = TerminalInput::Kind::kGraphicsReply;
-          in.text = text_.substr(1);
-          out.push_back(in);
-        }
-        reset();
-      } else if (text_.size() < kMaxReplyText) {
-        text_ += static_cast<char>(b);
-      }
+    case State::kString:
+      string_byte(b, out);
       return;
 
-    case State::kApcEsc:
+    case State::kStringEsc:
       if (b == '\\') {
-        if (!text_.empty() && text_[0] == 'G') {
-          TerminalInput in;
-          in.kind = TerminalInput::Kind::kGraphicsReply;
-          in.text = text_.substr(1);
-          out.push_back(in);
-        }
-        reset();
+        end_string(out);
         return;
       }
       // Not a string terminator: the string was broken off; read anew.
@@ -594,6 +595,10 @@ void TerminalKeyDecoder::byte(uint8_t b, std::vector<TerminalInput>& out) {
           start_c1(static_cast<uint8_t>(seq_[1]));  // U+009B CSI, U+008F SS3
           return;
         }
+        if (const char kind = seq_.size() == 2 && seq_[0] == '\xc2' ? string_introducer(static_cast<uint8_t>(seq_[1])) : 0) {
+          start_string(static_cast<uint8_t>(kind));  // U+009D OSC and the others, in UTF-8
+          return;
+        }
         if (!alt_)
           for (const Pc98Key& pk : map_text(seq_)) out.push_back(key_input(pk));
         reset();
@@ -610,6 +615,59 @@ void TerminalKeyDecoder::start_c1(uint8_t b) {
   reset();
   seq_ = b == 0x9B ? "\x1b[" : "\x1bO";  // as the 7-bit form, for the terminal's own keys
   state_ = b == 0x9B ? State::kCsi : State::kSs3;
+}
+
+void TerminalKeyDecoder::start_string(uint8_t introducer) {
+  const bool alt = alt_;
+  reset();
+  alt_ = alt;
+  state_ = State::kString;
+  string_kind_ = static_cast<char>(introducer);
+}
+
+// A byte inside a control string: BEL or ST ends it; ESC may begin ST.
+// Its contents may be UTF-8 (a window title, a directory name), whose
+// continuation bytes include 9Ch, so 9Ch is ST only outside a character.
+void TerminalKeyDecoder::string_byte(uint8_t b, std::vector<TerminalInput>& out) {
+  const bool after_c2 = string_c2_;
+  string_c2_ = false;
+  if (b == 0x07) {
+    end_string(out);
+    return;
+  }
+  if (b == 0x1B) {
+    state_ = State::kStringEsc;
+    return;
+  }
+  if (b >= 0x80 && b <= 0xBF && string_utf8_left_ > 0) {
+    --string_utf8_left_;
+    if (after_c2 && b == 0x9C) {
+      if (!text_.empty() && text_.back() == '\xc2') text_.pop_back();  // its C2h
+      end_string(out);  // U+009C
+      return;
+    }
+  } else if (b == 0x9C) {
+    end_string(out);
+    return;
+  } else if (b >= 0xC2 && b <= 0xF4) {
+    string_utf8_left_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+    string_c2_ = b == 0xC2;
+  } else {
+    string_utf8_left_ = 0;
+  }
+  if (text_.size() < kMaxReplyText) text_ += static_cast<char>(b);
+}
+
+// The end of a control string: kitty's graphics replies (APC G ...) are
+// reported; every other string is consumed without a trace.
+void TerminalKeyDecoder::end_string(std::vector<TerminalInput>& out) {
+  if (string_kind_ == '_' && !text_.empty() && text_[0] == 'G') {
+    TerminalInput in;
+    in.kind = TerminalInput::Kind::kGraphicsReply;
+    in.text = text_.substr(1);
+    out.push_back(in);
+  }
+  reset();
 }
 
 void TerminalKeyDecoder::finish_pending(std::vector<TerminalInput>& out) {

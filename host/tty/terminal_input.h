@@ -40,6 +40,11 @@ struct NamedSequence {
 // A sequence that is not a key the PC-98 has (an unknown one, Alt+key, F11,
 // F12, focus reports, mouse reports, a key's release) is consumed whole and
 // gives nothing; it is never read as Escape followed by text.
+// A control string (OSC, DCS, PM, SOS, APC, each in its 7-bit ESC form and
+// its 8-bit C1 form) is consumed whole up to its BEL or ST (ESC \, 9Ch, or
+// U+009C), however long: its contents are never keys. One broken off by
+// another sequence is dropped and the sequence read; one whose end never
+// comes is dropped by finish_pending().
 // A bracketed paste (ESC [ 200 ~ ... ESC [ 201 ~) is text: its characters,
 // its line ends as RETURN and its tabs as TAB, never Escape or any other
 // control key. CR LF is one line end.
@@ -65,7 +70,7 @@ class TerminalKeyDecoder {
   void finish_pending(std::vector<TerminalInput>& out);
 
  private:
-  enum class State { kGround, kEsc, kEscEsc, kCsi, kLinuxFkey, kSs3, kApc, kApcEsc, kUtf8, kMouse };
+  enum class State { kGround, kEsc, kEscEsc, kCsi, kLinuxFkey, kSs3, kString, kStringEsc, kUtf8, kMouse };
   void byte(uint8_t b, std::vector<TerminalInput>& out);
   void finish_csi(uint8_t final_byte, std::vector<TerminalInput>& out);
   void finish_ss3(uint8_t final_byte, std::vector<TerminalInput>& out);
@@ -74,6 +79,9 @@ class TerminalKeyDecoder {
   void character_key(int code, int modifier, int shifted, std::vector<TerminalInput>& out);
   void control_char(uint8_t b, std::vector<TerminalInput>& out);
   void start_c1(uint8_t b);  // 9Bh (CSI) or 8Fh (SS3)
+  void start_string(uint8_t introducer);  // ']' 'P' '^' 'X' '_' (OSC DCS PM SOS APC)
+  void string_byte(uint8_t b, std::vector<TerminalInput>& out);
+  void end_string(std::vector<TerminalInput>& out);
   void win32_key(const std::vector<std::vector<int>>& fields, std::vector<TerminalInput>& out);
   void reset();
 
@@ -82,7 +90,10 @@ class TerminalKeyDecoder {
   bool alt_ = false;        // the sequence came after an extra Escape (Alt held)
   std::string seq_;         // the bytes of the sequence so far, Escape first
   std::string params_;      // a CSI or SS3 sequence's parameter bytes
-  std::string text_;        // an APC string's contents
+  std::string text_;        // a control string's contents (the first kMaxReplyText bytes)
+  char string_kind_ = 0;    // the control string's introducer as its 7-bit final: ']' 'P' '^' 'X' '_'
+  size_t string_utf8_left_ = 0;  // continuation bytes of a UTF-8 character in the string still to come
+  bool string_c2_ = false;  // the string's last byte was C2h (C2h 9Ch is U+009C, ST)
   size_t utf8_left_ = 0;
   size_t mouse_left_ = 0;   // bytes of an X10 mouse report still to come
   bool after_cr_ = false;   // the last byte was a CR (a LF after it is the same line end)

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string_view>
 
+#include "host/tty/terminal_charset.h"
 #include "host/blink.h"
 #include "host/console_echo.h"
 #include "host/exit_status.h"
@@ -83,11 +84,6 @@ std::string capability(const char* name) {
   return out;
 }
 
-bool locale_is_utf8() {
-  const char* cs = nl_langinfo(CODESET);
-  return cs != nullptr && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
-}
-
 // The keys the terminal's description names, for the decoder to try before
 // the general forms (a terminal with sequences of its own).
 std::map<std::string, NamedSequence> described_keys() {
@@ -149,14 +145,9 @@ bool TtyFrontEnd::start(std::string& error) {
     error = "--display=tty needs a terminal on standard input and output";
     return false;
   }
-  // Wide characters need a UTF-8 character type; the rest of the locale
-  // (numbers, messages) stays the program's.
-  std::setlocale(LC_CTYPE, "");
-  if (!locale_is_utf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
-  if (!locale_is_utf8()) {
-    error = "--display=tty needs a UTF-8 locale (C.UTF-8 is not available)";
-    return false;
-  }
+  // The screen goes out in the locale's character set; the rest of the
+  // locale (numbers, messages) stays the program's.
+  if (!choose_terminal_charset(error)) return false;
   // The handlers for the end signals, Ctrl+Z and resizing come first, so
   // that ncurses leaves those signals to them.
   terminal::remember();
@@ -231,7 +222,7 @@ void TtyFrontEnd::probe_terminal() {
   probe_ = TerminalProbe(options_.graphics, options_.ambiguous);
   if (!probe_.asks()) return;
   refresh();
-  const std::string ask = probe_.questions();
+  const std::string ask = in_terminal_charset(probe_.questions());
   std::fwrite(ask.data(), 1, ask.size(), stdout);
   std::fflush(stdout);
   probe_sent_ms_ = steady_ms();
@@ -264,7 +255,7 @@ void TtyFrontEnd::read_answers(uint64_t give_up, bool keep_keys) {
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (n <= 0) break;
     std::vector<TerminalInput> inputs;
-    decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), inputs);
+    decoder_.feed(terminal_bytes_as_utf8(std::string_view(buffer, static_cast<size_t>(n))), inputs);
     for (const TerminalInput& i : inputs) {
       if (i.kind != TerminalInput::Kind::kKey) take_answer(i);
       else if (keep_keys) keys_.typed(i.key);
@@ -388,13 +379,13 @@ void TtyFrontEnd::stop() {
   ConsoleEcho err;
   for (const ConsoleTail::Piece& p : tail_.pieces()) {
     ConsoleEcho& echo = p.handle == 2 ? err : out;
-    const std::string text = echo.feed(p.bytes);
+    const std::string text = in_terminal_charset(echo.feed(p.bytes));
     std::fwrite(text.data(), 1, text.size(), p.handle == 2 ? stderr : stdout);
     std::fflush(p.handle == 2 ? stderr : stdout);
   }
-  const std::string o = out.finish();
+  const std::string o = in_terminal_charset(out.finish());
   std::fwrite(o.data(), 1, o.size(), stdout);
-  const std::string e = err.finish();
+  const std::string e = in_terminal_charset(err.finish());
   std::fwrite(e.data(), 1, e.size(), stderr);
   std::fflush(stdout);
   std::fflush(stderr);
@@ -443,7 +434,8 @@ void TtyFrontEnd::draw() {
     for (int c = 0; c < pc98::kTextColumns; ++c) {
       const TtyCell& cell = cells[static_cast<size_t>(r) * pc98::kTextColumns + c];
       if (cell.text.empty()) continue;  // covered by the wide character before
-      std::wstring text(cell.text.begin(), cell.text.end());
+      std::wstring text;
+      for (char32_t ch : cell.text) text += terminal_char(static_cast<wchar_t>(ch));
       attr_t attrs = cell.underline ? A_UNDERLINE : A_NORMAL;
       short pair = 0;
       if (colours_) {
@@ -513,7 +505,7 @@ bool TtyFrontEnd::read_terminal(int timeout_ms) {
     decoder_.end_paste();
   last_input_ms_ = now;
   std::vector<TerminalInput> inputs;
-  decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), inputs);
+  decoder_.feed(terminal_bytes_as_utf8(std::string_view(buffer, static_cast<size_t>(n))), inputs);
   // A lone Escape is the Escape key unless the rest of a sequence follows
   // at once; a sequence started waits a little longer for its rest.
   while (decoder_.pending()) {
@@ -527,7 +519,7 @@ bool TtyFrontEnd::read_terminal(int timeout_ms) {
       decoder_.finish_pending(inputs);
       break;
     }
-    decoder_.feed(std::string_view(buffer, static_cast<size_t>(m)), inputs);
+    decoder_.feed(terminal_bytes_as_utf8(std::string_view(buffer, static_cast<size_t>(m))), inputs);
   }
   for (const TerminalInput& i : inputs)
     if (i.kind != TerminalInput::Kind::kKey) take_answer(i);

@@ -24,7 +24,9 @@ function(rukosa_web name program export_name)
   target_compile_definitions(${name} PRIVATE RUKOSA_VERSION="${PROJECT_VERSION}"
     RUKOSA_PROGRAM_NAME="${name}")
   target_link_options(${name} PRIVATE ${RUKOSA_WEB_COMMON_LINK}
-    -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
+    -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1
+    --pre-js=${CMAKE_SOURCE_DIR}/host/web/node_environment.js)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/host/web/node_environment.js)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
     SUFFIX ".js")
 

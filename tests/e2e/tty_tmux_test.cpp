@@ -188,6 +188,10 @@ class Tmux {
     }
     run(words);
   }
+  // Everything the pane's program writes, appended to file as it comes.
+  void pipe_to(const std::string& file) {
+    run({"tmux", "-L", socket_, "pipe-pane", "-o", "-t", "s", "cat >> '" + file + "'"});
+  }
   std::string pane_tty() {
     std::string t = run({"tmux", "-L", socket_, "display-message", "-p", "-t", "s", "#{pane_tty}"}).out;
     while (!t.empty() && t.back() == '\n') t.pop_back();
@@ -687,6 +691,62 @@ TEST_F(TtyInTmux, ALogCutWhileTheMenuWaitsIsSummedAsItIsThen) {
   tmux_->keys({"Escape"});
   EXPECT_EQ(wait_for_status(), 1);  // a run that changed the month ends with 1, as the program does
   expect_terminal_as_found();
+}
+
+// The terminal's character set is the locale's: under EUC-JP the screen
+// goes out in EUC-JP (tmux itself reads UTF-8, so the bytes the program
+// wrote are looked at, not the pane); under a character set that cannot
+// hold the screen the run is refused with one line and status 2. The
+// locales are made here with localedef.
+TEST_F(TtyInTmux, TheScreenIsWrittenInTheLocalesCharacterSet) {
+  const std::string locales = root_ + "/locales";
+  fs::create_directory(locales);
+  if (run({"localedef", "-f", "EUC-JP", "-i", "ja_JP", locales + "/ja_JP.eucJP"}).status != 0 ||
+      run({"localedef", "-f", "ISO-8859-1", "-i", "en_US", locales + "/en_US.ISO-8859-1"}).status != 0)
+    GTEST_SKIP() << "localedef cannot make the locales here";
+  {
+    SCOPED_TRACE("EUC-JP");
+    const std::string raw = root_ + "/raw.bin";
+    // (The C library keeps the LOCPATH list it read for the life of the
+    // process, which the sanitizer build's leak check would count.)
+    start_program({"--date=1996-03-20", "3"},
+                  "env ASAN_OPTIONS=detect_leaks=0 LOCPATH='" + locales + "' LC_ALL=ja_JP.eucJP ");
+    tmux_->pipe_to(raw);
+    // "電話料金グラフ" and "┌─" in EUC-JP (the file's own strings are Shift-JIS).
+    const std::string menu_item = "\xc5\xc5\xcf\xc3\xce\xc1\xb6\xe2\xa5\xb0\xa5\xe9\xa5\xd5";
+    const std::string frame = "\xa8\xa3\xa8\xa1";
+    for (int i = 0; i < 1000 && e2e::read_file(raw).find(frame) == std::string::npos; ++i) ::usleep(30000);
+    // A redraw after the pipe was opened: the whole screen again.
+    tmux_->resize(81, 25);
+    tmux_->resize(80, 25);
+    for (int i = 0; i < 1000 && e2e::read_file(raw).find(menu_item) == std::string::npos; ++i) ::usleep(30000);
+    const std::string bytes = e2e::read_file(raw);
+    EXPECT_NE(bytes.find(menu_item), std::string::npos);
+    EXPECT_NE(bytes.find(frame), std::string::npos);
+    EXPECT_EQ(bytes.find(u8(u8"電話料金")), std::string::npos) << "UTF-8 went out";
+    EXPECT_EQ(bytes.find(u8(u8"┌")), std::string::npos) << "UTF-8 went out";
+    tmux_->keys({"Escape"});
+    EXPECT_EQ(wait_for_status(), 0);
+    expect_terminal_as_found();
+  }
+  TearDown();
+  scratch_.clear();
+  SetUp();
+  fs::create_directory(root_ + "/locales");
+  ASSERT_EQ(run({"localedef", "-f", "ISO-8859-1", "-i", "en_US", root_ + "/locales/en_US.ISO-8859-1"}).status, 0);
+  {
+    SCOPED_TRACE("ISO-8859-1");
+    start_program({"--date=1996-03-20", "3"},
+                  "env ASAN_OPTIONS=detect_leaks=0 LOCPATH='" + root_ + "/locales' LC_ALL=en_US.ISO-8859-1 ");
+    EXPECT_EQ(wait_for_status(), 2);
+    std::string shown = tmux_->capture();  // the line, wrapped at 80 columns
+    shown.erase(std::remove(shown.begin(), shown.end(), '\n'), shown.end());
+    EXPECT_NE(shown.find("rukosa98p: --display=tty cannot show the screen in this locale's "
+                         "character set ISO-8859-1 (UTF-8, EUC-JP or Shift-JIS can)"),
+              std::string::npos)
+        << shown;
+    expect_terminal_as_found();
+  }
 }
 
 }  // namespace

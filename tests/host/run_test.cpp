@@ -73,6 +73,14 @@ int reads_two_keys(int, char**) {
   const uint16_t a = read_key(), b = read_key();
   return a == 0x1D61 && b == 0x1C0D ? 0 : 1;
 }
+// Puts a FIFO where the key script's dump is to go, between its keys.
+std::string g_fifo_path;
+int plants_a_fifo_between_keys(int, char**) {
+  const uint16_t a = read_key();
+  if (::mkfifo(g_fifo_path.c_str(), 0600) != 0) return 9;
+  const uint16_t b = read_key();
+  return a == 0x1D61 && b == 0x1C0D ? 0 : 1;
+}
 int waits_forever(int, char**) {
   while (true) read_key();
 }
@@ -207,6 +215,18 @@ TEST_F(HostRun, ADumpThatCannotBeWrittenIsSaidOnceAndTheRunEndsNonZero) {
   // The next run starts with nothing failed.
   std::rewind(err_);
   EXPECT_EQ(run({"--display=headless", "--keys=a RET"}, reads_two_keys), 0);
+}
+
+// A dump's name given to something else after the run started (a FIFO put
+// there): checked again when the dump is taken, refused, never replaced.
+TEST_F(HostRun, ADumpWhoseNameBecameAFifoDuringTheRunIsRefused) {
+  g_fifo_path = dir_ + "/screen.txt";
+  EXPECT_EQ(run({"--display=headless", "--keys=a text:" + g_fifo_path + " RET"}, plants_a_fifo_between_keys), 2);
+  const std::string line = "cannot write " + g_fifo_path + ": it is a FIFO";
+  EXPECT_EQ(count_of(contents(err_), line), 1u) << contents(err_);
+  struct stat st {};
+  ASSERT_EQ(::lstat(g_fifo_path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // Standard output that cannot take what is written to it (a full disk): said

@@ -3,6 +3,7 @@
 // sequences consumed whole, a lone Escape, sequences split across reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,141 @@ TEST(TerminalInput, RepliesOfTheTerminalAreReportedNotTyped) {
   EXPECT_EQ(in[2].text, "i=31;OK");
   // At row 1 the same form is F3 with a modifier.
   EXPECT_EQ(decode("\x1b[1;2R"), (std::vector<Pc98Key>{with(f(3), kS)}));
+}
+
+// The terminal's control strings (a colour reply, DECRQSS and XTVERSION
+// replies, a title report, PM, SOS, a non-graphics APC) in each introducer
+// form and with each end are consumed whole: only the key typed after one
+// is a key, and the string is never pending once ended.
+TEST(TerminalInput, EveryControlStringIsConsumedWholeWhateverItsFormAndEnd) {
+  struct Str {
+    const char* name;
+    char final7;          // its 7-bit final after ESC
+    char c1;              // its 8-bit C1 form
+    std::string body;
+  };
+  const Str strings[] = {
+      {"OSC colour reply", ']', '\x9d', "11;rgb:0000/0000/0000"},
+      {"OSC title with UTF-8 (its 9Ch and 9Dh are continuation bytes)", ']', '\x9d',
+       "l\xe6\x9c\x9d\xe9\x9c\x9c 123"},
+      {"DCS DECRQSS reply", 'P', '\x90', "1$r0;1m"},
+      {"DCS XTVERSION reply", 'P', '\x90', ">|XTerm(388) 11"},
+      {"PM", '^', '\x9e', "privacy 11"},
+      {"SOS", 'X', '\x98', "start of string 11"},
+      {"APC that is no graphics reply", '_', '\x9f', "Z11;22"},
+      {"a string far past the kept length", ']', '\x9d', std::string(100000, '7')},
+  };
+  const std::pair<const char*, std::string> intros[] = {{"7-bit", ""}, {"8-bit", ""}, {"UTF-8 C1", ""}};
+  const std::pair<const char*, std::string> ends[] = {
+      {"BEL", "\x07"}, {"ESC \\", "\x1b\\"}, {"9Ch", "\x9c"}, {"U+009C", "\xc2\x9c"}};
+  for (const Str& str : strings) {
+    for (int form = 0; form < 3; ++form) {
+      std::string start;
+      if (form == 0) start = std::string("\x1b") + str.final7;
+      else if (form == 1) start = std::string(1, str.c1);
+      else start = std::string("\xc2") + static_cast<char>(str.c1);
+      for (const auto& [end_name, end] : ends) {
+        const std::string bytes = start + str.body + end + "1";
+        SCOPED_TRACE(std::string(str.name) + ", " + intros[form].first + ", ended by " + end_name);
+        EXPECT_EQ(decode(bytes), (std::vector<Pc98Key>{ch('1')}));
+        // In two pieces, cut anywhere in the string: still pending, then one key.
+        const size_t end_at = start.size() + str.body.size();
+        for (size_t cut : {start.size(), start.size() + 3, end_at, end_at + end.size() - 1}) {
+          if (cut == end_at + end.size() - 1 && end.size() == 1) continue;
+          TerminalKeyDecoder d;
+          std::vector<TerminalInput> in;
+          d.feed(bytes.substr(0, cut), in);
+          EXPECT_TRUE(d.pending()) << "cut at " << cut;
+          EXPECT_FALSE(d.escape_pending()) << "cut at " << cut;
+          d.feed(bytes.substr(cut), in);
+          EXPECT_FALSE(d.pending());
+          EXPECT_EQ(host::keys_of(in), (std::vector<Pc98Key>{ch('1')})) << "cut at " << cut;
+        }
+      }
+      // Cut: broken off by another sequence, the string is dropped and the
+      // sequence is its key; never ended, it is dropped when no more comes.
+      const std::string start_and_body = start + str.body;
+      SCOPED_TRACE(std::string(str.name) + ", " + intros[form].first + ", cut");
+      EXPECT_EQ(decode(start_and_body + "\x1b[A2"), (std::vector<Pc98Key>{kUp, ch('2')}));
+      EXPECT_EQ(decode(start_and_body), (std::vector<Pc98Key>{}));
+      TerminalKeyDecoder d;
+      std::vector<TerminalInput> in;
+      d.feed(start_and_body, in);
+      d.finish_pending(in);
+      d.feed("3", in);
+      EXPECT_EQ(host::keys_of(in), (std::vector<Pc98Key>{ch('3')}));
+    }
+  }
+  // kitty's graphics reply is still reported, in every form and with every end.
+  for (const std::string start : {"\x1b_", "\x9f", "\xc2\x9f"})
+    for (const std::string end : {"\x07", "\x1b\\", "\x9c", "\xc2\x9c"}) {
+      TerminalKeyDecoder d;
+      std::vector<TerminalInput> in;
+      d.feed(start + "Gi=31;OK" + end, in);
+      ASSERT_EQ(in.size(), 1u);
+      EXPECT_EQ(in[0].kind, TerminalInput::Kind::kGraphicsReply);
+      EXPECT_EQ(in[0].text, "i=31;OK");
+    }
+  // Stray C1 string terminators and lone continuation bytes type nothing.
+  EXPECT_EQ(decode("\x9c\x9d"), (std::vector<Pc98Key>{}));
+  EXPECT_EQ(decode("\x9c" "4"), (std::vector<Pc98Key>{ch('4')}));
+}
+
+// Nothing in a bracketed paste types Escape: Escapes alone, doubled, before
+// a letter (Alt+key), before a sequence, before the paste's end, and in the
+// keys' other forms (CSI u, modifyOtherKeys, win32-input-mode).
+TEST(TerminalInput, APasteNeverTypesEscape) {
+  const Case cases[] = {
+      {"ESC ESC x", "\x1b\x1bx", {ch('y')}},
+      {"ESC x", "\x1bx", {ch('y')}},
+      {"ESC alone", "\x1b", {ch('y')}},
+      {"ESC ESC", "\x1b\x1b", {ch('y')}},
+      {"ESC ESC ESC", "\x1b\x1b\x1b", {ch('y')}},
+      {"ESC ESC before a cursor key", "\x1b\x1b\x1b[A", {ch('y')}},
+      {"ESC ESC then text", "\x1b\x1b" "ab", {ch('b'), ch('y')}},
+      {"CSI u Escape", "\x1b[27u", {ch('y')}},
+      {"modifyOtherKeys Escape", "\x1b[27;1;27~", {ch('y')}},
+      {"win32 Escape", "\x1b[27;1;27;1;0;1_", {ch('y')}},
+      {"an OSC string", "\x1b]0;title\x07q", {ch('q'), ch('y')}},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = std::string("\x1b[200~") + c.bytes + "\x1b[201~y";
+    EXPECT_EQ(decode(bytes), c.keys) << c.name;
+    // Byte by byte.
+    TerminalKeyDecoder d;
+    std::vector<TerminalInput> in;
+    for (char b : bytes) d.feed(std::string(1, b), in);
+    d.finish_pending(in);
+    EXPECT_EQ(host::keys_of(in), c.keys) << c.name << ", byte by byte";
+  }
+  // Outside a paste, ESC ESC x is still the Escape key (then Alt+x).
+  EXPECT_EQ(decode("\x1b\x1bx"), (std::vector<Pc98Key>{kEsc}));
+}
+
+// However a paste arrives (split anywhere, the wait for the rest running
+// out anywhere), its Escapes are never typed.
+TEST(TerminalInput, APasteSplitAnywhereNeverTypesEscape) {
+  const std::string paste = "\x1b[200~\x1b\x1b[B\x1bOB\x1b\x1b" "x\x1b\x1b[201~";
+  // (Cut inside its start or end mark, with the wait running out, the mark
+  // is broken: that is no paste.)
+  const size_t mark = std::string("\x1b[200~").size();
+  for (size_t cut = mark; cut <= paste.size() - mark; ++cut) {
+    for (bool wait_ran_out : {false, true}) {
+      TerminalKeyDecoder d;
+      std::vector<TerminalInput> in;
+      d.feed(paste.substr(0, cut), in);
+      if (wait_ran_out && d.pending()) d.finish_pending(in);
+      d.feed(paste.substr(cut), in);
+      d.finish_pending(in);
+      // (Where the wait ran out inside a sequence, its rest is the paste's text.)
+      const std::vector<Pc98Key> keys = host::keys_of(in);
+      EXPECT_EQ(std::count(keys.begin(), keys.end(), kEsc), 0)
+          << "cut at " << cut << (wait_ran_out ? ", the wait ran out" : "");
+      if (!wait_ran_out) {
+        EXPECT_EQ(keys, (std::vector<Pc98Key>{})) << "cut at " << cut;
+      }
+    }
+  }
 }
 
 TEST(TerminalInput, TheTerminalsOwnDescriptionIsTriedFirst) {

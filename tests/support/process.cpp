@@ -104,6 +104,11 @@ pid_t launch(const ProcessRequest& request, const std::string& binary, const Red
     ::_exit(126);
   if (!request.cwd.empty() && ::chdir(request.cwd.c_str()) != 0) ::_exit(126);
   for (int fd : request.closed) ::close(fd);
+  if (request.address_space_kb > 0) {
+    const rlim_t bytes = static_cast<rlim_t>(request.address_space_kb) * 1024;
+    const rlimit limit{bytes, bytes};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
+  }
   ::execvpe(binary.c_str(), words.argv.data(), words.envp.data());
   ::_exit(127);
 }

@@ -24,6 +24,7 @@ struct ProcessRequest {
   // hold for it (root reads and writes past them); run_process only.
   bool as_nobody = false;
   std::vector<int> closed;  // standard descriptors (0, 1, 2) the program is started without
+  long address_space_kb = 0;  // the child's address-space limit (RLIMIT_AS) in KiB; 0: none
 };
 
 struct ProcessResult {

@@ -6,6 +6,7 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
+const { spawnSync } = require('child_process');
 const { top, nativeBuild, webBuild, tempDir, runProgram, native, underNode } = require('./support');
 
 const screens = path.join(top, 'tests', 'e2e', 'screens');
@@ -89,4 +90,111 @@ test('the web build holds no terminal or window code', () => {
   assert.ok(files.some((f) => f === 'host/run.cpp'), 'the shared host is built');
   const foreign = files.filter((f) => f.startsWith('host/tty/') || f.startsWith('host/window/'));
   assert.deepStrictEqual(foreign, []);
+});
+
+// One run with the environment given (TELFEE among it), from cwd.
+function runWith(command, args, cwd, extraEnv) {
+  const env = { ...process.env, LC_ALL: 'C.UTF-8', ...extraEnv };
+  if (!('TELFEE' in extraEnv)) delete env.TELFEE;
+  const r = spawnSync(command[0], [...command.slice(1), ...args], { cwd, env, input: '', timeout: 60000 });
+  if (r.error) throw r.error;
+  return { status: r.status, out: r.stdout.toString('binary'), err: r.stderr.toString('binary') };
+}
+
+// The three places the program looks for its log, in order: the directory
+// TELFEE names, the current directory, the program's own directory. Both
+// builds are copied into one directory, so that the program's directory is
+// the same for both.
+test('the node build finds the log where the native one does', { timeout: 120000 }, () => {
+  const root = tempDir('places');
+  const bin = path.join(root, 'bin');
+  const telfee = path.join(root, '通信記録');  // a Japanese name, as TELFEE often is
+  const cwd = path.join(root, 'cwd');
+  for (const d of [bin, telfee, cwd]) fs.mkdirSync(d);
+  fs.copyFileSync(path.join(nativeBuild, 'rukosa98'), path.join(bin, 'rukosa98'));
+  fs.chmodSync(path.join(bin, 'rukosa98'), 0o755);
+  for (const f of ['rukosa98.js', 'rukosa98.wasm']) fs.copyFileSync(path.join(webBuild, f), path.join(bin, f));
+  const nativeCommand = [path.join(bin, 'rukosa98')];
+  const nodeCommand = [process.execPath, path.join(bin, 'rukosa98.js')];
+  // A log of its own in each place: the report tells which one was read.
+  const logs = {
+    telfee: febmar,
+    cwd: fs.readFileSync(path.join(top, 'examples', 'TELFEE.TEL')),
+    bin: fs.readFileSync(path.join(screens, 'MARONLY.TEL')),
+  };
+  const cases = [
+    { name: 'TELFEE names the log\'s directory', put: ['telfee', 'cwd', 'bin'], env: { TELFEE: telfee }, from: 'telfee' },
+    { name: 'TELFEE names a directory without a log', put: ['cwd', 'bin'], env: { TELFEE: telfee }, from: 'cwd' },
+    { name: 'no TELFEE: the current directory', put: ['telfee', 'cwd', 'bin'], env: {}, from: 'cwd' },
+    { name: 'the program\'s directory', put: ['telfee', 'bin'], env: {}, from: 'bin' },
+    { name: 'nowhere', put: [], env: { TELFEE: telfee }, from: null },
+  ];
+  const dirs = { telfee, cwd, bin };
+  const words = ['--display=headless', '--date=1996-05-02', '--keys=RET SPACE ESC', '3'];
+  const reports = new Set();
+  for (const c of cases) {
+    for (const [place, dir] of Object.entries(dirs)) fs.rmSync(path.join(dir, 'TELFEE.TEL'), { force: true });
+    for (const place of c.put) fs.writeFileSync(path.join(dirs[place], 'TELFEE.TEL'), logs[place]);
+    const want = runWith(nativeCommand, words, cwd, c.env);
+    const got = runWith(nodeCommand, words, cwd, c.env);
+    assert.strictEqual(got.status, want.status, `${c.name}: ${got.err}`);
+    assert.strictEqual(got.out, want.out, c.name);
+    assert.strictEqual(got.err.split('rukosa98.js').join('rukosa98'), want.err, c.name);
+    assert.strictEqual(want.status, c.from ? 0 : 1, `${c.name}: ${want.err}`);
+    reports.add(want.out);
+  }
+  // Each place's log gave its own report (the three places were told apart).
+  assert.strictEqual(reports.size, 4);
+  fs.rmSync(root, { recursive: true, force: true });
+});
+
+// What node cannot give the program as it is: a log past the 32-bit sizes
+// of the web build (refused when opened, with the host's line), names that
+// are not UTF-8 (node decodes them with U+FFFD: refused, nothing made under
+// another name).
+test('the node build refuses what it cannot read right', { timeout: 60000 }, () => {
+  const root = tempDir('limits');
+  const node = underNode('rukosa98');
+  // Sparse files: their size is all that is looked at.
+  for (const size of [2 ** 31, 2 ** 32 + 100]) {
+    const dir = path.join(root, `big${size}`);
+    fs.mkdirSync(dir);
+    fs.closeSync(fs.openSync(path.join(dir, 'TELFEE.TEL'), 'w'));
+    fs.truncateSync(path.join(dir, 'TELFEE.TEL'), size);
+    const r = runWith(node, ['--display=headless', '--keys=ESC', '3'], dir, {});
+    assert.strictEqual(r.status, 1, r.err);
+    assert.strictEqual(r.err, `rukosa98: cannot read ${dir}/TELFEE.TEL: ${size} bytes, more than the 2147483647 this build reads ` +
+      '(the installed program reads it); the program was told there is no such file\n');
+  }
+  // The largest it reads is read.
+  const fits = path.join(root, 'fits');
+  fs.mkdirSync(fits);
+  fs.writeFileSync(path.join(fits, 'TELFEE.TEL'), febmar);
+  assert.strictEqual(runWith(node, ['--display=headless', '--keys=ESC', '3'], fits, {}).status, 0);
+
+  // Names with bytes that are not UTF-8: the current directory, an
+  // argument naming a file, TELFEE. (Through the shell: node's own
+  // strings cannot hold such a name.)
+  const bad = Buffer.concat([Buffer.from(`${root}/bad`), Buffer.from([0xff]), Buffer.from('dir')]);
+  fs.mkdirSync(bad);
+  fs.writeFileSync(Buffer.concat([bad, Buffer.from('/TELFEE.TEL')]), febmar);
+  const shell = (script, env = {}) => {
+    const r = spawnSync('/bin/sh', ['-c', script, 'sh', process.execPath, path.join(webBuild, 'rukosa98.js')],
+      { env: { ...process.env, LC_ALL: 'C.UTF-8', TELFEE: '', ...env }, input: '', timeout: 60000 });
+    return { status: r.status, err: r.stderr.toString('binary') };
+  };
+  const badName = `${root}/bad\\377dir`;
+  const cases = [
+    { what: 'the current directory', script: `cd "$(printf '${badName}')" && "$1" "$2" --display=headless --keys=ESC 3` },
+    { what: 'the argument', script: `cd "${fits}" && "$1" "$2" --display=headless "--transcript=$(printf '${root}/t\\376.bin')" --keys=ESC 3` },
+    { what: 'TELFEE', script: `export TELFEE="$(printf '${badName}')"; cd "${root}" && "$1" "$2" --display=headless --keys=ESC 3` },
+  ];
+  for (const c of cases) {
+    const r = shell(c.script);
+    assert.strictEqual(r.status, 2, `${c.what}: ${r.err}`);
+    assert.match(r.err, new RegExp(`^rukosa98: ${c.what}[ =].* holds bytes that are not UTF-8, which node cannot pass as they are; use the installed program for it\\n$`));
+  }
+  // Nothing was made under a rewritten name.
+  assert.deepStrictEqual(fs.readdirSync(root).filter((n) => n.startsWith('t')), []);
+  fs.rmSync(root, { recursive: true, force: true });
 });

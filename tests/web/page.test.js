@@ -208,6 +208,75 @@ test('two tabs at once, and a reload while one runs', { timeout: 120000 }, async
   }
 });
 
+// The page's worker holds the chosen log: it is under the page's
+// Content-Security-Policy too. From the worker's own context a fetch, an
+// image read as a worker reads one, a script and a WebSocket to another
+// origin reach nothing (a server there counts every request and upgrade),
+// while the page's own origin is still reached.
+test('the page\'s worker reaches no other origin', { timeout: 60000 }, async () => {
+  const http = require('http');
+  let reached = [];
+  const other = http.createServer((request, response) => {
+    reached.push(request.url);
+    response.end('x');
+  });
+  other.on('upgrade', (request, socket) => {
+    reached.push(`upgrade ${request.url}`);
+    socket.destroy();
+  });
+  await new Promise((resolve) => other.listen(0, '127.0.0.1', resolve));
+  // Another port is another origin.
+  const elsewhere = `http://127.0.0.1:${other.address().port}/`;
+  const context = await browser.newContext();
+  try {
+    // The other server answers whoever asks (so that nothing reached is the policy's doing).
+    await fetch(`${elsewhere}check`);
+    assert.deepStrictEqual(reached, ['/check']);
+    reached = [];
+    const page = await context.newPage();
+    const workerMade = page.waitForEvent('worker', { timeout: 30000 });
+    await page.goto(server.url);
+    await page.waitForFunction(() => document.body.dataset.state === 'ready', null, { timeout: 30000 });
+    const worker = await workerMade;
+    const tried = await worker.evaluate(async ({ elsewhere, own }) => {
+      const outcome = async (attempt) => {
+        try {
+          await attempt();
+          return 'reached';
+        } catch (error) {
+          return 'refused';
+        }
+      };
+      return {
+        own: await outcome(async () => {
+          const r = await fetch(own);
+          if (!r.ok) throw new Error('not ok');
+        }),
+        fetch: await outcome(() => fetch(`${elsewhere}fetch`)),
+        image: await outcome(async () => createImageBitmap(await (await fetch(`${elsewhere}image.png`, { mode: 'no-cors' })).blob())),
+        script: await outcome(async () => importScripts(`${elsewhere}script.js`)),
+        socket: await new Promise((resolve) => {
+          try {
+            const socket = new WebSocket(`${elsewhere.replace('http:', 'ws:')}socket`);
+            socket.onopen = () => resolve('reached');
+            socket.onerror = () => resolve('refused');
+            socket.onclose = () => resolve('refused');
+          } catch (error) {
+            resolve('refused');
+          }
+        }),
+      };
+    }, { elsewhere, own: new URL('worker.js', server.url).href });
+    assert.deepStrictEqual(tried, { own: 'reached', fetch: 'refused', image: 'refused', script: 'refused', socket: 'refused' });
+    // A moment for anything sent to arrive: the page's own origin, asked after, answers first.
+    await worker.evaluate((own) => fetch(own), new URL('index.html', server.url).href);
+    assert.deepStrictEqual(reached, [], 'requests from the worker reached another origin');
+  } finally {
+    await context.close();
+    other.close();
+  }
+});
+
 // The screen at a whole number of the display's pixels a dot, the largest
 // that fits the window's width, also where a CSS pixel is 1.25 or 1.5 of
 // them, and again when the window is resized; where not even a CSS pixel a

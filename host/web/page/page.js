@@ -104,9 +104,18 @@ function endRun() {
 // A worker with the program instantiated, waiting for its run: made ahead
 // (when the page is ready, after each run, on a change of edition), so that
 // Start begins at once. Each run still has a worker and program of its own.
+// The worker starts from a same-origin blob that imports worker.js: a blob
+// worker takes the page's Content-Security-Policy (a worker loaded from its
+// own URL would be governed by that response's headers only, and a static
+// host sends none), so that the worker, which holds the chosen files, can
+// connect nowhere either.
+const workerScript = new URL('worker.js', location.href).href;
+const workerStart = URL.createObjectURL(new Blob([`importScripts(${JSON.stringify(workerScript)});\n`],
+  { type: 'text/javascript' }));
 function prepareWorker(name) {
-  const worker = new Worker('worker.js');
-  worker.postMessage({ type: 'prepare', script: editions[name].script,
+  const worker = new Worker(workerStart);
+  // (A full URL: the blob's own address is no base for a relative one.)
+  worker.postMessage({ type: 'prepare', script: new URL(editions[name].script, location.href).href,
     exportName: editions[name].exportName, module: compiled[name] });
   return { name, worker };
 }
