@@ -25,28 +25,23 @@
 #include "pc98/host_file.h"
 #include "pc98/host_text.h"
 #include "pc98/machine.h"
+#include "pc98/mapped_window.h"
 
 namespace pc98::libc {
 
-static_assert(detail::kSeekSet == SEEK_SET);
-
-namespace detail {
-namespace {
-constexpr std::array<uint8_t, 65536> word_cr_table() {
-  std::array<uint8_t, 65536> t{};
-  for (uint32_t w = 0; w < 65536; ++w) t[w] = (w & 0xFF) == 0x0D || (w >> 8) == 0x0D;
-  return t;
-}
-}  // namespace
-constexpr std::array<uint8_t, 65536> kWordHasCr = word_cr_table();
-}  // namespace detail
+// What the program sees of a stream is its address; the rest is Stream's.
+struct FILE {};
 
 namespace {
 
-// A stream's window of its file. The call log is read through it twice a
-// run: 128 KiB took 11% less time than 64 KiB on ten million records (3% on
-// a million), and more gave no more while it held more memory.
+// A stream's window of its file. The call log is read through it on every
+// aggregation. Where the file can be mapped, the window is a mapping of
+// kMappedWindow bytes (its pages are the memory it takes); else the bytes
+// are read into a cache of kStreamBuffer: 128 KiB took 11% less time than
+// 64 KiB on ten million records (3% on a million), and more gave no more
+// while it held more memory.
 constexpr size_t kStreamBuffer = 128 * 1024;
+constexpr size_t kMappedWindow = 256 * 1024;
 constexpr int64_t kCacheAlign = 512;
 // A window starts this far before the byte asked for, so that the bytes of
 // a fixed-size record read out of column order (a field at its end first,
@@ -58,11 +53,20 @@ constexpr int64_t kBackMargin = 64;
 // so positioned reads inside the window cost no system call. While writes
 // are pending the window is empty.
 struct Stream : FILE {
+  const char* window = nullptr;  // file bytes window_off .. window_off + window_len - 1
+  int64_t window_off = 0;
+  size_t window_len = 0;
+  int64_t pos = 0;         // raw offset of the next read or write
+  bool text = true;
+  bool eof = false;
+  bool error = false;
   bool console = false;    // DOS handle 1 or 2
   int handle = -1;         // the DOS handle (console) or the host descriptor
   bool can_read = false;
   bool can_write = false;
   bool append = false;
+  mapped_window::Window mapped;   // the window, where the file is mapped
+  bool map_refused = false;       // the file cannot be mapped: it is read into the cache
   std::unique_ptr<char[]> cache;  // kStreamBuffer bytes from the first read on, never
                                   // cleared: only the bytes read into it are looked at
   int64_t known_size = 0;  // the file's size when last asked (load_window)
@@ -138,23 +142,22 @@ bool flush_pending(Stream* f) {
   return !f->error;
 }
 
-// The inline reads' room in the window: none while eof is set (a file that
-// grew is read on at its end without a seek), so that the inline seek, which
-// needs room, never has an eof to clear.
-void set_window_room(Stream* f) {
-  const size_t length = f->window_len;
-  f->window_room =
-      !f->eof && length >= detail::kInlineRead ? length - (detail::kInlineRead - 1) : 0;
-}
 void set_window(Stream* f, const char* bytes, int64_t offset, size_t length) {
   f->window = bytes;
   f->window_off = offset;
   f->window_len = length;
-  set_window_room(f);
 }
-void forget_window(Stream* f) {
-  f->window_len = 0;
-  f->window_room = 0;
+void forget_window(Stream* f) { f->window_len = 0; }
+
+// Asked after bytes were copied out of the window: false when the file was
+// cut under a mapped window meanwhile, so that the bytes copied may be
+// zeros. The window is then forgotten, and the next load asks the file's
+// size again.
+bool window_held(Stream* f) {
+  if (!mapped_window::lost(f->mapped)) [[likely]] return true;
+  forget_window(f);
+  f->known_size = 0;
+  return false;
 }
 
 bool file_size(Stream* f, int64_t& size) {
@@ -170,21 +173,38 @@ bool file_size(Stream* f, int64_t& size) {
 // truncated, or rewritten in place by another program).
 bool load_window(Stream* f) {
   if (!f->pending.empty()) flush_pending(f);
-  if (!f->cache) f->cache.reset(new char[kStreamBuffer]);
+  const bool map = !f->map_refused && mapped_window::available();
+  const size_t capacity = map ? kMappedWindow : kStreamBuffer;
   int64_t start = std::max<int64_t>(0, f->pos - kBackMargin);
-  start -= start % kCacheAlign;
+  start -= start % (map ? mapped_window::page_size() : kCacheAlign);
   // Nothing past the size the file has now: a file that makes up bytes as
   // they are read (some /proc files say size 0 and never end) reads as the
-  // size it gives, so no read goes on forever. A window that lies inside the
-  // size last asked for needs no new question (a file cut since simply gives
-  // fewer bytes).
+  // size it gives, so no read goes on forever. A window read into the cache
+  // that lies inside the size last asked for needs no new question (a file
+  // cut since simply gives fewer bytes); a mapping asks each time, as a
+  // page past the end of a file cut since would read as zeros, or fault.
   int64_t size = f->known_size;
   // (Differences, not sums: a position may lie at the far end of a long.)
-  if (size - start < static_cast<int64_t>(kStreamBuffer) && !file_size(f, size)) size = 0;
+  if ((map || size - start < static_cast<int64_t>(capacity)) && !file_size(f, size)) size = 0;
   f->known_size = size;
   size_t limit = 0;
   if (size > start)
-    limit = static_cast<size_t>(std::min<int64_t>(size - start, static_cast<int64_t>(kStreamBuffer)));
+    limit = static_cast<size_t>(std::min<int64_t>(size - start, static_cast<int64_t>(capacity)));
+  if (map && limit > 0) {
+    if (mapped_window::map(f->mapped, f->handle, start, limit)) {
+      if (f->pos - start < static_cast<int64_t>(limit)) {
+        set_window(f, f->mapped.bytes, start, limit);
+        return true;
+      }
+      forget_window(f);
+      return false;
+    }
+    // Not a file that maps: it is read from now on (a window of the
+    // cache's size from the same start, which the page rounds).
+    f->map_refused = true;
+    limit = std::min(limit, kStreamBuffer);
+  }
+  if (!f->cache) f->cache.reset(new char[kStreamBuffer]);
   size_t got = 0;
   while (got < limit) {
     const ssize_t r = ::pread(f->handle, f->cache.get() + got, limit - got,
@@ -226,6 +246,7 @@ int read_byte(Stream* f) {
     const char* at = nullptr;
     if (available(f, at) == 0) return EOF;
     const auto c = static_cast<unsigned char>(*at);
+    if (!window_held(f)) continue;  // the file was cut: read it as it is now
     ++f->pos;
     if (f->text && c == '\r') continue;
     return c;
@@ -434,13 +455,12 @@ int fclose(FILE* stream) {
                          [stream](const std::unique_ptr<Stream>& p) { return p.get() == stream; });
   if (it == files.end()) return EOF;
   const bool ok = close_host_file(it->get());
+  mapped_window::unmap((*it)->mapped);
   files.erase(it);
   return ok ? 0 : EOF;
 }
 
-namespace detail {
-
-int fseek_any(FILE* stream, long offset, int whence) {
+int fseek(FILE* stream, long offset, int whence) {
   Stream* f = impl(stream);
   if (f == nullptr || f->console) return -1;
   int64_t base = 0;
@@ -463,15 +483,13 @@ int fseek_any(FILE* stream, long offset, int whence) {
     return -1;
   f->pos = target;
   f->eof = false;
-  set_window_room(f);
   return 0;
 }
 
-size_t fread_any(void* buffer, size_t size, size_t count, FILE* stream) {
-  size_t want = 0;
-  if (size == 0 || count == 0 || __builtin_mul_overflow(size, count, &want)) return 0;
-  Stream* f = impl(stream);
-  auto* dst = static_cast<char*>(buffer);
+namespace {
+
+// fread for every case the window alone cannot serve.
+size_t read_any(Stream* f, char* dst, size_t want, size_t size) {
   if (!readable(f)) return 0;
   size_t got = 0;
   while (got < want) {
@@ -479,35 +497,56 @@ size_t fread_any(void* buffer, size_t size, size_t count, FILE* stream) {
     const size_t have = available(f, at);
     if (have == 0) break;
     const size_t take = std::min(have, want - got);
-    if (!f->text) {
+    const char* cr = f->text ? static_cast<const char*>(std::memchr(at, '\r', take)) : nullptr;
+    if (cr == nullptr) {
       std::memcpy(dst + got, at, take);
+      if (!window_held(f)) continue;  // the file was cut: read it as it is now
       got += take;
       f->pos += static_cast<int64_t>(take);
       continue;
     }
     // Text mode: CR bytes are dropped, so only the bytes kept count.
-    const char* cr = static_cast<const char*>(std::memchr(at, '\r', take));
-    if (cr == nullptr) {
-      std::memcpy(dst + got, at, take);
-      got += take;
-      f->pos += static_cast<int64_t>(take);
-      continue;
-    }
     size_t used = 0;
-    while (used < have && got < want) {
+    size_t kept = got;
+    while (used < have && kept < want) {
       const char c = at[used++];
-      if (c != '\r') dst[got++] = c;
+      if (c != '\r') dst[kept++] = c;
     }
+    if (!window_held(f)) continue;
+    got = kept;
     f->pos += static_cast<int64_t>(used);
   }
   return got / size;
 }
 
-}  // namespace detail
+}  // namespace
+
+// The call log is read a few bytes at a time at computed offsets, millions
+// of times a run: a read that lies in the window, with no CR to drop, is a
+// copy and nothing more.
+size_t fread(void* buffer, size_t size, size_t count, FILE* stream) {
+  size_t want = 0;
+  if (size == 0 || count == 0 || __builtin_mul_overflow(size, count, &want)) return 0;
+  Stream* f = impl(stream);
+  if (f != nullptr) [[likely]] {
+    const auto rel = static_cast<uint64_t>(f->pos - f->window_off);
+    if (rel < f->window_len && want <= f->window_len - rel) [[likely]] {
+      const char* at = f->window + rel;
+      if (!f->text || std::memchr(at, '\r', want) == nullptr) [[likely]] {
+        std::memcpy(buffer, at, want);
+        if (window_held(f)) [[likely]] {
+          f->pos += static_cast<int64_t>(want);
+          return count;
+        }
+      }
+    }
+  }
+  return read_any(f, static_cast<char*>(buffer), want, size);
+}
 
 long ftell(FILE* stream) {
   if (stream == nullptr || impl(stream)->console) return -1;
-  return static_cast<long>(stream->pos);
+  return static_cast<long>(impl(stream)->pos);
 }
 
 size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream) {
@@ -560,8 +599,8 @@ int fflush(FILE* stream) {
   return f->error ? EOF : 0;
 }
 
-int feof(FILE* stream) { return stream != nullptr && stream->eof ? 1 : 0; }
-int ferror(FILE* stream) { return stream != nullptr && stream->error ? 1 : 0; }
+int feof(FILE* stream) { return stream != nullptr && impl(stream)->eof ? 1 : 0; }
+int ferror(FILE* stream) { return stream != nullptr && impl(stream)->error ? 1 : 0; }
 
 int vfprintf(FILE* stream, const char* format, va_list args) {
   if (stream == nullptr || format == nullptr) return -1;
