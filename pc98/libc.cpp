@@ -41,7 +41,7 @@ namespace {
 // 64 KiB on ten million records (3% on a million), and more gave no more
 // while it held more memory.
 constexpr size_t kStreamBuffer = 128 * 1024;
-constexpr size_t kMappedWindow = 256 * 1024;
+constexpr size_t kMappedWindow = 512 * 1024;
 constexpr int64_t kCacheAlign = 512;
 // A window starts this far before the byte asked for, so that the bytes of
 // a fixed-size record read out of column order (a field at its end first,
@@ -460,8 +460,10 @@ int fclose(FILE* stream) {
   return ok ? 0 : EOF;
 }
 
-int fseek(FILE* stream, long offset, int whence) {
-  Stream* f = impl(stream);
+namespace {
+
+// fseek for every case but the one fseek itself serves.
+[[gnu::noinline]] int seek_any(Stream* f, long offset, int whence) {
   if (f == nullptr || f->console) return -1;
   int64_t base = 0;
   switch (whence) {
@@ -486,10 +488,25 @@ int fseek(FILE* stream, long offset, int whence) {
   return 0;
 }
 
+}  // namespace
+
+int fseek(FILE* stream, long offset, int whence) {
+  Stream* f = impl(stream);
+  if (whence == SEEK_SET && offset >= 0 && f != nullptr && !f->console) [[likely]] {
+    f->pos = offset;
+    f->eof = false;
+    return 0;
+  }
+  return seek_any(f, offset, whence);
+}
+
 namespace {
 
-// fread for every case the window alone cannot serve.
-size_t read_any(Stream* f, char* dst, size_t want, size_t size) {
+// fread for every case but the one fread itself serves.
+[[gnu::noinline]] size_t read_any(Stream* f, void* buffer, size_t size, size_t count) {
+  size_t want = 0;
+  if (size == 0 || count == 0 || __builtin_mul_overflow(size, count, &want)) return 0;
+  auto* dst = static_cast<char*>(buffer);
   if (!readable(f)) return 0;
   size_t got = 0;
   while (got < want) {
@@ -519,29 +536,49 @@ size_t read_any(Stream* f, char* dst, size_t want, size_t size) {
   return got / size;
 }
 
+// The bytes of a read of 17 to 32 bytes, as two stretches of sixteen, the
+// second ending where the read ends (overlapping the first): each field the
+// caller then loads lies within one of the two stores, from which the load
+// can take it at once.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+struct Two16 {
+  Bytes16 head, tail;
+};
+[[gnu::always_inline]] inline Two16 load_two16(const char* at, size_t n) {
+  Two16 t;
+  std::memcpy(&t.head, at, sizeof t.head);
+  std::memcpy(&t.tail, at + n - 16, sizeof t.tail);
+  return t;
+}
+[[gnu::always_inline]] inline bool has_cr(const Two16& t) {
+  const Bytes16 any = (t.head == '\r') | (t.tail == '\r');
+  uint64_t halves[2];
+  std::memcpy(halves, &any, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
 }  // namespace
 
-// The call log is read a few bytes at a time at computed offsets, millions
-// of times a run: a read that lies in the window, with no CR to drop, is a
-// copy and nothing more.
+// The call log is read a record's fields at a time at computed offsets,
+// millions of times a run: a read of 17 to 32 bytes that lies in the window,
+// with no CR to drop, is a look at them and a copy in registers, without a
+// call.
 size_t fread(void* buffer, size_t size, size_t count, FILE* stream) {
-  size_t want = 0;
-  if (size == 0 || count == 0 || __builtin_mul_overflow(size, count, &want)) return 0;
   Stream* f = impl(stream);
-  if (f != nullptr) [[likely]] {
+  if (size == 1 && count > 16 && count <= 32 && f != nullptr) [[likely]] {
     const auto rel = static_cast<uint64_t>(f->pos - f->window_off);
-    if (rel < f->window_len && want <= f->window_len - rel) [[likely]] {
-      const char* at = f->window + rel;
-      if (!f->text || std::memchr(at, '\r', want) == nullptr) [[likely]] {
-        std::memcpy(buffer, at, want);
-        if (window_held(f)) [[likely]] {
-          f->pos += static_cast<int64_t>(want);
-          return count;
-        }
+    if (rel < f->window_len && count <= f->window_len - rel) [[likely]] {
+      const Two16 t = load_two16(f->window + rel, count);
+      if ((!f->text || !has_cr(t)) && window_held(f)) [[likely]] {
+        auto* to = static_cast<char*>(buffer);
+        std::memcpy(to, &t.head, sizeof t.head);
+        std::memcpy(to + count - 16, &t.tail, sizeof t.tail);
+        f->pos += static_cast<int64_t>(count);
+        return count;
       }
     }
   }
-  return read_any(f, static_cast<char*>(buffer), want, size);
+  return read_any(f, buffer, size, count);
 }
 
 long ftell(FILE* stream) {

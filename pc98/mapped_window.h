@@ -17,11 +17,14 @@ bool available();
 // The page size: a window starts at a multiple of it.
 int64_t page_size();
 
+// The mark of a window that no fault can lose (none is mapped).
+inline const volatile sig_atomic_t kNeverLost = 0;
+
 struct Window {
   const char* bytes = nullptr;  // length bytes of the file from offset on
   size_t length = 0;
   int slot = -1;  // where the fault handler finds it; -1: nothing mapped
-  const volatile sig_atomic_t* lost_flag = nullptr;  // the slot's, set by the handler
+  const volatile sig_atomic_t* lost_flag = &kNeverLost;  // the slot's, set by the handler
 };
 
 // Maps `length` bytes of descriptor fd from `offset` (a multiple of the
@@ -32,6 +35,6 @@ void unmap(Window& w);
 
 // True once a fault has found the file cut under the window: bytes read
 // from it since may be zeros. Asked after every copy out of a window.
-inline bool lost(const Window& w) { return w.lost_flag != nullptr && *w.lost_flag != 0; }
+inline bool lost(const Window& w) { return *w.lost_flag != 0; }
 
 }  // namespace pc98::mapped_window

@@ -26,21 +26,22 @@ void add_to_day(int16_t (&days)[32], int16_t day, int32_t amount) {
       static_cast<uint16_t>(days[day]) + static_cast<uint32_t>(amount)));
 }
 
-int32_t value32(const LogRecord& r, LogField field) {
+// A field as a number (inline, so that its width is known where it is
+// converted).
+[[gnu::always_inline]] inline int32_t value32(const LogRecord& r, LogField field) {
   return decimal_value(r.bytes(field), field.width);
 }
-int16_t value16(const LogRecord& r, LogField field) {
+[[gnu::always_inline]] inline int16_t value16(const LogRecord& r, LogField field) {
   return decimal_value16(r.bytes(field), field.width);
 }
 
-// The first pass's step for record r: its fee to its month. False when the
-// pass ends: the fee lies past the log's end (and counts for nothing), or
-// it is 0 (and counts).
-[[gnu::always_inline]] inline bool add_phone_fee(const LogRecord& r) {
+// The first pass's step for record r, whose month is `month`: its fee to
+// its month. False when the pass ends: the fee lies past the log's end (and
+// counts for nothing), or it is 0 (and counts).
+[[gnu::always_inline]] inline bool add_phone_fee(const LogRecord& r, int16_t month) {
   if (!r.has(kFee)) return false;
   const int32_t fee = value32(r, kFee);
   // Kept quirk: "Years are not read" (docs/QUIRKS.md).
-  const int16_t month = value16(r, kCallMonth);
   if (month == stats.month) {
     stats.current.phone_fee = plus32(stats.current.phone_fee, fee);
     add_to_day(stats.daily_fee, value16(r, kCallDay), fee);
@@ -62,13 +63,13 @@ struct ConnectionSums {
   int16_t prev_daily[32] = {};
 };
 
-// The second pass's step for record r. False when the pass ends: the
-// record's month lies past the log's end, or it is one of the two months
-// and cut short before all its fields (the log's last; it counts for
-// nothing).
-[[gnu::always_inline]] inline bool add_connection(const LogRecord& r, ConnectionSums& sums) {
+// The second pass's step for record r, whose month is `month` when it is in
+// the log. False when the pass ends: the month lies past the log's end, or
+// it is one of the two months and the record is cut short before all its
+// fields (the log's last; it counts for nothing).
+[[gnu::always_inline]] inline bool add_connection(const LogRecord& r, int16_t month,
+                                                  ConnectionSums& sums) {
   if (!r.has(kCallMonth)) return false;
-  const int16_t month = value16(r, kCallMonth);
   const bool is_current = month == stats.month;
   if (!is_current && month != stats.prev_month) return true;
   if (!r.has(kConnHours) || !r.has(kConnMinutes) || !r.has(kConnSeconds) ||
@@ -119,11 +120,12 @@ void sum_log(ConnectionSums& sums) {
   LogRecord r;
   for (long i = 0;; ++i) {
     read_log_record(log, i, r);
-    if (fees && !add_phone_fee(r)) {
+    const int16_t month = value16(r, kCallMonth);  // 0 when it is not in the log
+    if (fees && !add_phone_fee(r, month)) {
       fees = false;
       if (stats.current.phone_fee == 0) return;
     }
-    if (!add_connection(r, sums)) return;
+    if (!add_connection(r, month, sums)) return;
   }
 }
 

@@ -69,17 +69,29 @@ constexpr size_t kSpanLength = [] {
 // or after its start, the fields in the log are those before a column.
 struct LogRecord {
   long end = 0;  // a field is in the log when its column is below this
-  // Each field's bytes at its column less kSpanStart, zero past those read;
-  // room to load any field as a whole word.
-  unsigned char span[kSpanLength + 8] = {};
+  // Each field's bytes at its column less kSpanStart, zero past those read.
+  unsigned char span[kSpanLength] = {};
 
   bool has(LogField field) const { return field.column < end; }
   // The field's bytes in a word, byte k in bits 8k to 8k + 7 (as
-  // decimal_value takes them).
+  // decimal_value takes them). Loaded in the field's own width: a load that
+  // reaches past the bytes the read has just stored cannot take them from
+  // the store and waits for it.
   [[gnu::always_inline]] uint64_t bytes(LogField field) const {
+    const unsigned char* at = span + (field.column - kSpanStart);
+    if (field.width == 2) {
+      uint16_t w;
+      std::memcpy(&w, at, sizeof w);
+      return w;
+    }
+    if (field.width == 4) {
+      uint32_t w;
+      std::memcpy(&w, at, sizeof w);
+      return w;
+    }
     uint64_t w = 0;
-    std::memcpy(&w, span + (field.column - kSpanStart), sizeof w);
-    return field.width >= 8 ? w : w & ((uint64_t{1} << (8 * field.width)) - 1);
+    std::memcpy(&w, at, field.width < 8 ? field.width : 8);
+    return w;
   }
 };
 
