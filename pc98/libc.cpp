@@ -25,7 +25,6 @@
 #include "pc98/host_file.h"
 #include "pc98/host_text.h"
 #include "pc98/machine.h"
-#include "pc98/mapped_window.h"
 
 namespace pc98::libc {
 
@@ -34,14 +33,12 @@ struct FILE {};
 
 namespace {
 
-// A stream's window of its file. The call log is read through it on every
-// aggregation. Where the file can be mapped, the window is a mapping of
-// kMappedWindow bytes (its pages are the memory it takes); else the bytes
-// are read into a cache of kStreamBuffer: 128 KiB took 11% less time than
-// 64 KiB on ten million records (3% on a million), and more gave no more
-// while it held more memory.
+// A stream's window of its file. The call log is read through it once an
+// aggregation: 128 KiB took 11% less time than 64 KiB on ten million
+// records (3% on a million), and more gave no more while it held more
+// memory. (A window mapped instead of read, each page faulted in once, was
+// no faster.)
 constexpr size_t kStreamBuffer = 128 * 1024;
-constexpr size_t kMappedWindow = 512 * 1024;
 constexpr int64_t kCacheAlign = 512;
 // A window starts this far before the byte asked for, so that the bytes of
 // a fixed-size record read out of column order (a field at its end first,
@@ -65,8 +62,6 @@ struct Stream : FILE {
   bool can_read = false;
   bool can_write = false;
   bool append = false;
-  mapped_window::Window mapped;   // the window, where the file is mapped
-  bool map_refused = false;       // the file cannot be mapped: it is read into the cache
   std::unique_ptr<char[]> cache;  // kStreamBuffer bytes from the first read on, never
                                   // cleared: only the bytes read into it are looked at
   int64_t known_size = 0;  // the file's size when last asked (load_window)
@@ -149,17 +144,6 @@ void set_window(Stream* f, const char* bytes, int64_t offset, size_t length) {
 }
 void forget_window(Stream* f) { f->window_len = 0; }
 
-// Asked after bytes were copied out of the window: false when the file was
-// cut under a mapped window meanwhile, so that the bytes copied may be
-// zeros. The window is then forgotten, and the next load asks the file's
-// size again.
-bool window_held(Stream* f) {
-  if (!mapped_window::lost(f->mapped)) [[likely]] return true;
-  forget_window(f);
-  f->known_size = 0;
-  return false;
-}
-
 bool file_size(Stream* f, int64_t& size) {
   struct stat st {};
   if (::fstat(f->handle, &st) != 0) return false;
@@ -173,38 +157,21 @@ bool file_size(Stream* f, int64_t& size) {
 // truncated, or rewritten in place by another program).
 bool load_window(Stream* f) {
   if (!f->pending.empty()) flush_pending(f);
-  const bool map = !f->map_refused && mapped_window::available();
-  const size_t capacity = map ? kMappedWindow : kStreamBuffer;
+  if (!f->cache) f->cache.reset(new char[kStreamBuffer]);
   int64_t start = std::max<int64_t>(0, f->pos - kBackMargin);
-  start -= start % (map ? mapped_window::page_size() : kCacheAlign);
+  start -= start % kCacheAlign;
   // Nothing past the size the file has now: a file that makes up bytes as
   // they are read (some /proc files say size 0 and never end) reads as the
-  // size it gives, so no read goes on forever. A window read into the cache
-  // that lies inside the size last asked for needs no new question (a file
-  // cut since simply gives fewer bytes); a mapping asks each time, as a
-  // page past the end of a file cut since would read as zeros, or fault.
+  // size it gives, so no read goes on forever. A window that lies inside the
+  // size last asked for needs no new question (a file cut since simply gives
+  // fewer bytes).
   int64_t size = f->known_size;
   // (Differences, not sums: a position may lie at the far end of a long.)
-  if ((map || size - start < static_cast<int64_t>(capacity)) && !file_size(f, size)) size = 0;
+  if (size - start < static_cast<int64_t>(kStreamBuffer) && !file_size(f, size)) size = 0;
   f->known_size = size;
   size_t limit = 0;
   if (size > start)
-    limit = static_cast<size_t>(std::min<int64_t>(size - start, static_cast<int64_t>(capacity)));
-  if (map && limit > 0) {
-    if (mapped_window::map(f->mapped, f->handle, start, limit)) {
-      if (f->pos - start < static_cast<int64_t>(limit)) {
-        set_window(f, f->mapped.bytes, start, limit);
-        return true;
-      }
-      forget_window(f);
-      return false;
-    }
-    // Not a file that maps: it is read from now on (a window of the
-    // cache's size from the same start, which the page rounds).
-    f->map_refused = true;
-    limit = std::min(limit, kStreamBuffer);
-  }
-  if (!f->cache) f->cache.reset(new char[kStreamBuffer]);
+    limit = static_cast<size_t>(std::min<int64_t>(size - start, static_cast<int64_t>(kStreamBuffer)));
   size_t got = 0;
   while (got < limit) {
     const ssize_t r = ::pread(f->handle, f->cache.get() + got, limit - got,
@@ -246,7 +213,6 @@ int read_byte(Stream* f) {
     const char* at = nullptr;
     if (available(f, at) == 0) return EOF;
     const auto c = static_cast<unsigned char>(*at);
-    if (!window_held(f)) continue;  // the file was cut: read it as it is now
     ++f->pos;
     if (f->text && c == '\r') continue;
     return c;
@@ -455,7 +421,6 @@ int fclose(FILE* stream) {
                          [stream](const std::unique_ptr<Stream>& p) { return p.get() == stream; });
   if (it == files.end()) return EOF;
   const bool ok = close_host_file(it->get());
-  mapped_window::unmap((*it)->mapped);
   files.erase(it);
   return ok ? 0 : EOF;
 }
@@ -517,20 +482,16 @@ namespace {
     const char* cr = f->text ? static_cast<const char*>(std::memchr(at, '\r', take)) : nullptr;
     if (cr == nullptr) {
       std::memcpy(dst + got, at, take);
-      if (!window_held(f)) continue;  // the file was cut: read it as it is now
       got += take;
       f->pos += static_cast<int64_t>(take);
       continue;
     }
     // Text mode: CR bytes are dropped, so only the bytes kept count.
     size_t used = 0;
-    size_t kept = got;
-    while (used < have && kept < want) {
+    while (used < have && got < want) {
       const char c = at[used++];
-      if (c != '\r') dst[kept++] = c;
+      if (c != '\r') dst[got++] = c;
     }
-    if (!window_held(f)) continue;
-    got = kept;
     f->pos += static_cast<int64_t>(used);
   }
   return got / size;
@@ -569,7 +530,7 @@ size_t fread(void* buffer, size_t size, size_t count, FILE* stream) {
     const auto rel = static_cast<uint64_t>(f->pos - f->window_off);
     if (rel < f->window_len && count <= f->window_len - rel) [[likely]] {
       const Two16 t = load_two16(f->window + rel, count);
-      if ((!f->text || !has_cr(t)) && window_held(f)) [[likely]] {
+      if (!f->text || !has_cr(t)) [[likely]] {
         auto* to = static_cast<char*>(buffer);
         std::memcpy(to, &t.head, sizeof t.head);
         std::memcpy(to + count - 16, &t.tail, sizeof t.tail);

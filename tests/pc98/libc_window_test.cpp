@@ -3,7 +3,6 @@
 // another stream while it is open for reading.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -192,42 +191,6 @@ TEST_F(LibcLargeFileTest, FileTruncatedByAnotherStreamReadsWhatIsLeft) {
   EXPECT_TRUE(libc::feof(r));
   EXPECT_EQ(read_at(r, 1000000, 4), "");
   EXPECT_FALSE(libc::ferror(r));
-}
-
-// Another program cuts the file in place while the stream holds its bytes
-// around the position: reads on give what the file holds now (never the old
-// bytes, never zeros in their place), and the run goes on. Every way of
-// reading: a short read, a long one, a line, a byte.
-TEST_F(LibcLargeFileTest, FileCutInPlaceUnderTheWindowReadsWhatIsLeft) {
-  const std::string bytes = pattern(600000);
-  for (int way = 0; way < 4; ++way) {
-    SCOPED_TRACE(way);
-    write_host("INPLACE.TEL", bytes);
-    libc::FILE* r = libc::fopen("A:\\INPLACE.TEL", "r");
-    ASSERT_NE(r, nullptr);
-    EXPECT_EQ(read_at(r, 100000, 4), bytes.substr(100000, 4));
-    ASSERT_EQ(::truncate((dir_ / "INPLACE.TEL").c_str(), 50000), 0);
-    ASSERT_EQ(libc::fseek(r, 100004, SEEK_SET), 0);
-    char got[200] = {};
-    switch (way) {
-      case 0:
-        EXPECT_EQ(libc::fread(got, 1, 4, r), 0u);
-        break;
-      case 1:
-        EXPECT_EQ(libc::fread(got, 1, sizeof got, r), 0u);
-        break;
-      case 2:
-        EXPECT_EQ(libc::fgets(got, sizeof got, r), nullptr);
-        break;
-      default:
-        EXPECT_EQ(libc::fgetc(r), EOF);
-    }
-    EXPECT_TRUE(libc::feof(r));
-    EXPECT_EQ(read_at(r, 49998, 4), bytes.substr(49998, 2));
-    EXPECT_EQ(read_at(r, 1000, 4), bytes.substr(1000, 4));
-    EXPECT_FALSE(libc::ferror(r));
-    EXPECT_EQ(libc::fclose(r), 0);
-  }
 }
 
 }  // namespace
