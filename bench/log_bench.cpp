@@ -60,23 +60,23 @@ void remove_log(const fs::path& dir) {
   fs::remove_all(dir);
 }
 
-// One field: a seek to its byte and a read of its width, as the aggregation
-// reads every field.
-void BM_SeekAndReadField(benchmark::State& state) {
+// One record: a seek to its span of fields and a read of it, as the
+// aggregation reads every record.
+void BM_ReadRecord(benchmark::State& state) {
   const long records = 100000;
   const fs::path dir = make_log(records);
   open_log(dir);
   long i = 0;
-  uint64_t bytes = 0;
+  LogRecord r;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(read_log_field(log_stream, i, kFee, bytes));
-    benchmark::DoNotOptimize(bytes);
+    read_log_record(log_stream, i, r);
+    benchmark::DoNotOptimize(r);
     if (++i == records) i = 0;
   }
   state.SetItemsProcessed(state.iterations());
   remove_log(dir);
 }
-BENCHMARK(BM_SeekAndReadField);
+BENCHMARK(BM_ReadRecord);
 
 // A four-byte fee field as the log holds it.
 void BM_DecimalField(benchmark::State& state) {

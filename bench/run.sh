@@ -3,8 +3,10 @@
 # the same two passes over the log and nothing else, over a mapping of the
 # whole log and through a 128 KiB read window as a program of flat memory
 # reads it), cat and mawk, side by
-# side in paired runs, on logs of 1,000, 1,000,000 and 10,000,000 records;
-# peak memory at each size; start to the menu and out on the sample log
+# side in paired runs, on logs of 1,000, 1,000,000 and 10,000,000 records,
+# and on the two larger ones with their months in blocks (the same records,
+# every January first, then every February, and so on: the two months read
+# are two stretches, the rest of the log is skipped); peak memory at each; start to the menu and out on the sample log
 # against cat of it, --version against /bin/true; CPU time while the menu
 # waits for a key in each front end. Run by hand; figures go into
 # docs/BENCHMARKS.md.
@@ -15,23 +17,24 @@
 # bench/bench_measure and bench/bench_floor (cmake --build BUILD_DIR --target
 # rukosa98p gen_calllog bench_measure bench_floor). RUNS (default 11) rounds
 # for every size but the largest, LARGE_RUNS (default 5) for 10,000,000
-# records. --quick: 3 rounds, 1,000 and 100,000 records, no front-end waits
-# (a smoke run of a few seconds). Logs (about 600 MB) are written to a
-# temporary directory that is removed at the end.
+# records. --quick: 3 rounds, 1,000 and 100,000 records (and the latter in
+# blocks), no front-end waits (a smoke run of a few seconds). Logs (up to
+# 1.1 GB at once) are written to a temporary directory that is removed at
+# the end.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 runs=11
 large_runs=5
-sizes=(1000 1000000 10000000)
+sizes=(1000 1000000 10000000 1000000b 10000000b)
 quick=0
 build=""
 while [ $# -gt 0 ]; do
   case "$1" in
     -n) runs=$2; shift 2 ;;
     -N) large_runs=$2; shift 2 ;;
-    --quick) quick=1; runs=3; large_runs=3; sizes=(1000 100000); shift ;;
-    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+    --quick) quick=1; runs=3; large_runs=3; sizes=(1000 100000 100000b); shift ;;
+    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
     *) build=$1; shift ;;
   esac
 done
@@ -82,19 +85,29 @@ echo "'x prog' is the median over the rounds of the command's time over the prog
 echo "awk: $awk_bin"
 echo
 
-# Each size: a log of its own, read once so that every contender finds it in
-# the page cache, then the four side by side.
+# Each case: a log of its own, read once so that every contender finds it in
+# the page cache, then the five side by side. A case "Nb" is the log of N
+# records with its months in blocks.
 declare -A prog_best prog_median prog_rss prog_cpu floor_cpu ratio_floor ratio_flat ratio_cat ratio_awk
 fmt='%-10s %10s %10s %10s %12s %6s %9s\n'
 for n in "${sizes[@]}"; do
+  records=${n%b}
   dir=$tmp/log-$n
   mkdir -p "$dir"
-  "$gen" --calls=2-6 --records="$n" -o "$dir/TELFEE.TEL"
+  "$gen" --calls=2-6 --records="$records" -o "$dir/TELFEE.TEL"
+  kind="records"
+  if [ "$n" != "$records" ]; then
+    # The same records in blocks of one month number each, in order.
+    (cd "$dir" && "$awk_bin" '{ print > ("month-" substr($0, 6, 2)) }' TELFEE.TEL &&
+      cat month-01 month-02 month-03 month-04 month-05 month-06 month-07 month-08 month-09 \
+        month-10 month-11 month-12 > TELFEE.TEL && rm -f month-*)
+    kind="records, months in blocks"
+  fi
   cp "$top/examples/rukosa.cfg" "$dir/"
   cat "$dir/TELFEE.TEL" > /dev/null
   r=$runs
-  [ "$n" -ge 10000000 ] && r=$large_runs
-  echo "$n records ($(stat -c %s "$dir/TELFEE.TEL") bytes), $r rounds:"
+  [ "$records" -ge 10000000 ] && r=$large_runs
+  echo "$records $kind ($(stat -c %s "$dir/TELFEE.TEL") bytes), $r rounds:"
   out=$(cd "$dir" && "$measure" -n "$r" \
     -l program -- "$prog" "${args[@]}" ';' \
     -l floor -- "$floor" $month TELFEE.TEL ';' \
@@ -130,15 +143,17 @@ done
 echo "against the goals (medians of the paired ratios):"
 small=${sizes[0]}
 for n in "${sizes[@]}"; do
-  awk -v n="$n" -v f="${ratio_floor[$n]}" -v ff="${ratio_flat[$n]}" -v c="${ratio_cat[$n]}" -v a="${ratio_awk[$n]}" \
+  awk -v n="${n%b}" -v label="$n" -v f="${ratio_floor[$n]}" -v ff="${ratio_flat[$n]}" -v c="${ratio_cat[$n]}" -v a="${ratio_awk[$n]}" \
       -v b="${prog_best[$n]}" -v m="${prog_median[$n]}" -v r="${prog_rss[$n]}" \
       -v pc="${prog_cpu[$n]}" -v fc="${floor_cpu[$n]}" \
       -v sb="${prog_best[$small]}" -v sr="${prog_rss[$small]}" -v s="$small" 'BEGIN {
     per = (n > s) ? sprintf(", %.1f ns a record beyond the %d-record run", (b - sb) * 1e6 / (n - s), s) : "";
-    printf "%9d records: program/floor %.2f (best CPU %.2f), program/flat floor %.2f, program/cat %.2f, awk/program %.1f; %.1f ns a record (best)%s; max RSS %d KB (%+d KB against %d records)\n",
-      n, 1 / f, pc / fc, 1 / ff, 1 / c, a, b * 1e6 / n, per, r, r - sr, s }'
+    if (label != n) printf "%9d records in blocks: ", n; else printf "%9d records: ", n;
+    printf "program/floor %.2f (best CPU %.2f), program/flat floor %.2f, program/cat %.2f, awk/program %.1f; %.1f ns a record (best)%s; max RSS %d KB (%+d KB against %d records)\n",
+      1 / f, pc / fc, 1 / ff, 1 / c, a, b * 1e6 / n, per, r, r - sr, s }'
 done
-echo "goals at 1,000,000 and 10,000,000 records: program/floor at most 1.25, awk/program at least 15; max RSS no more than at 1,000"
+echo "goals: program/floor at most 1.0 at 1,000,000 and 10,000,000 records, at most 1.2 with the months in blocks;"
+echo "  awk/program at least 12 at 10,000,000; max RSS at most 4 MB (4,096 KB) at 10,000,000, and no more than at 1,000"
 echo
 
 # Start to the menu and out on the sample log against cat of it, and the

@@ -30,24 +30,16 @@
 
 namespace pc98::libc {
 
-static_assert(detail::kSeekSet == SEEK_SET);
-
-namespace detail {
-namespace {
-constexpr std::array<uint8_t, 65536> word_cr_table() {
-  std::array<uint8_t, 65536> t{};
-  for (uint32_t w = 0; w < 65536; ++w) t[w] = (w & 0xFF) == 0x0D || (w >> 8) == 0x0D;
-  return t;
-}
-}  // namespace
-constexpr std::array<uint8_t, 65536> kWordHasCr = word_cr_table();
-}  // namespace detail
+// What the program sees of a stream is its address; the rest is Stream's.
+struct FILE {};
 
 namespace {
 
-// A stream's window of its file. The call log is read through it twice a
-// run: 128 KiB took 11% less time than 64 KiB on ten million records (3% on
-// a million), and more gave no more while it held more memory.
+// A stream's window of its file. The call log is read through it once an
+// aggregation: 128 KiB took 11% less time than 64 KiB on ten million
+// records (3% on a million), and more gave no more while it held more
+// memory. (A window mapped instead of read, each page faulted in once, was
+// no faster.)
 constexpr size_t kStreamBuffer = 128 * 1024;
 constexpr int64_t kCacheAlign = 512;
 // A window starts this far before the byte asked for, so that the bytes of
@@ -60,6 +52,13 @@ constexpr int64_t kBackMargin = 64;
 // so positioned reads inside the window cost no system call. While writes
 // are pending the window is empty.
 struct Stream : FILE {
+  const char* window = nullptr;  // file bytes window_off .. window_off + window_len - 1
+  int64_t window_off = 0;
+  size_t window_len = 0;
+  int64_t pos = 0;         // raw offset of the next read or write
+  bool text = true;
+  bool eof = false;
+  bool error = false;
   bool console = false;    // DOS handle 1 or 2
   int handle = -1;         // the DOS handle (console) or the host descriptor
   bool can_read = false;
@@ -143,24 +142,12 @@ bool flush_pending(Stream* f) {
   return !f->error;
 }
 
-// The inline reads' room in the window: none while eof is set (a file that
-// grew is read on at its end without a seek), so that the inline seek, which
-// needs room, never has an eof to clear.
-void set_window_room(Stream* f) {
-  const size_t length = f->window_len;
-  f->window_room =
-      !f->eof && length >= detail::kInlineRead ? length - (detail::kInlineRead - 1) : 0;
-}
 void set_window(Stream* f, const char* bytes, int64_t offset, size_t length) {
   f->window = bytes;
   f->window_off = offset;
   f->window_len = length;
-  set_window_room(f);
 }
-void forget_window(Stream* f) {
-  f->window_len = 0;
-  f->window_room = 0;
-}
+void forget_window(Stream* f) { f->window_len = 0; }
 
 bool file_size(Stream* f, int64_t& size) {
   struct stat st {};
@@ -458,10 +445,10 @@ int fclose(FILE* stream) {
   return ok ? 0 : EOF;
 }
 
-namespace detail {
+namespace {
 
-int fseek_any(FILE* stream, long offset, int whence) {
-  Stream* f = impl(stream);
+// fseek for every case but the one fseek itself serves.
+[[gnu::noinline]] int seek_any(Stream* f, long offset, int whence) {
   if (f == nullptr || f->console) return -1;
   int64_t base = 0;
   switch (whence) {
@@ -483,14 +470,27 @@ int fseek_any(FILE* stream, long offset, int whence) {
     return -1;
   f->pos = target;
   f->eof = false;
-  set_window_room(f);
   return 0;
 }
 
-size_t fread_any(void* buffer, size_t size, size_t count, FILE* stream) {
+}  // namespace
+
+int fseek(FILE* stream, long offset, int whence) {
+  Stream* f = impl(stream);
+  if (whence == SEEK_SET && offset >= 0 && f != nullptr && !f->console) [[likely]] {
+    f->pos = offset;
+    f->eof = false;
+    return 0;
+  }
+  return seek_any(f, offset, whence);
+}
+
+namespace {
+
+// fread for every case but the one fread itself serves.
+[[gnu::noinline]] size_t read_any(Stream* f, void* buffer, size_t size, size_t count) {
   size_t want = 0;
   if (size == 0 || count == 0 || __builtin_mul_overflow(size, count, &want)) return 0;
-  Stream* f = impl(stream);
   auto* dst = static_cast<char*>(buffer);
   if (!readable(f)) return 0;
   size_t got = 0;
@@ -499,20 +499,14 @@ size_t fread_any(void* buffer, size_t size, size_t count, FILE* stream) {
     const size_t have = available(f, at);
     if (have == 0) break;
     const size_t take = std::min(have, want - got);
-    if (!f->text) {
-      std::memcpy(dst + got, at, take);
-      got += take;
-      f->pos += static_cast<int64_t>(take);
-      continue;
-    }
-    // Text mode: CR bytes are dropped, so only the bytes kept count.
-    const char* cr = static_cast<const char*>(std::memchr(at, '\r', take));
+    const char* cr = f->text ? static_cast<const char*>(std::memchr(at, '\r', take)) : nullptr;
     if (cr == nullptr) {
       std::memcpy(dst + got, at, take);
       got += take;
       f->pos += static_cast<int64_t>(take);
       continue;
     }
+    // Text mode: CR bytes are dropped, so only the bytes kept count.
     size_t used = 0;
     while (used < have && got < want) {
       const char c = at[used++];
@@ -523,11 +517,54 @@ size_t fread_any(void* buffer, size_t size, size_t count, FILE* stream) {
   return got / size;
 }
 
-}  // namespace detail
+// The bytes of a read of 17 to 32 bytes, as two stretches of sixteen, the
+// second ending where the read ends (overlapping the first): each field the
+// caller then loads lies within one of the two stores, from which the load
+// can take it at once.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+struct Two16 {
+  Bytes16 head, tail;
+};
+[[gnu::always_inline]] inline Two16 load_two16(const char* at, size_t n) {
+  Two16 t;
+  std::memcpy(&t.head, at, sizeof t.head);
+  std::memcpy(&t.tail, at + n - 16, sizeof t.tail);
+  return t;
+}
+[[gnu::always_inline]] inline bool has_cr(const Two16& t) {
+  const Bytes16 any = (t.head == '\r') | (t.tail == '\r');
+  uint64_t halves[2];
+  std::memcpy(halves, &any, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
+}  // namespace
+
+// The call log is read a record's fields at a time at computed offsets,
+// millions of times a run: a read of 17 to 32 bytes that lies in the window,
+// with no CR to drop, is a look at them and a copy in registers, without a
+// call.
+size_t fread(void* buffer, size_t size, size_t count, FILE* stream) {
+  Stream* f = impl(stream);
+  if (size == 1 && count > 16 && count <= 32 && f != nullptr) [[likely]] {
+    const auto rel = static_cast<uint64_t>(f->pos - f->window_off);
+    if (rel < f->window_len && count <= f->window_len - rel) [[likely]] {
+      const Two16 t = load_two16(f->window + rel, count);
+      if (!f->text || !has_cr(t)) [[likely]] {
+        auto* to = static_cast<char*>(buffer);
+        std::memcpy(to, &t.head, sizeof t.head);
+        std::memcpy(to + count - 16, &t.tail, sizeof t.tail);
+        f->pos += static_cast<int64_t>(count);
+        return count;
+      }
+    }
+  }
+  return read_any(f, buffer, size, count);
+}
 
 long ftell(FILE* stream) {
   if (stream == nullptr || impl(stream)->console) return -1;
-  return static_cast<long>(stream->pos);
+  return static_cast<long>(impl(stream)->pos);
 }
 
 size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream) {
@@ -580,8 +617,8 @@ int fflush(FILE* stream) {
   return f->error ? EOF : 0;
 }
 
-int feof(FILE* stream) { return stream != nullptr && stream->eof ? 1 : 0; }
-int ferror(FILE* stream) { return stream != nullptr && stream->error ? 1 : 0; }
+int feof(FILE* stream) { return stream != nullptr && impl(stream)->eof ? 1 : 0; }
+int ferror(FILE* stream) { return stream != nullptr && impl(stream)->error ? 1 : 0; }
 
 int vfprintf(FILE* stream, const char* format, va_list args) {
   if (stream == nullptr || format == nullptr) return -1;

@@ -3,42 +3,15 @@
 // the host does with it (the clock, the transcript, the files at the end) is
 // in pc98/libc_host.h.
 #pragma once
-#include <array>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace pc98::libc {
 
-// A stream; text mode unless the mode holds "b". The runtime keeps all of
-// it; these members are what the inline read path below needs: the file's
-// bytes that are in memory (the stream's cache, a window of the file) and
-// the position.
-struct FILE {
-  const char* window = nullptr;  // file bytes window_off .. window_off + window_len - 1
-  int64_t window_off = 0;
-  size_t window_len = 0;
-  // The window offsets at which a read of up to 8 bytes stays inside it
-  // (window_len - 7, or 0): one comparison decides the inline read. 0 while
-  // eof is set, so that a seek into the window need not clear it.
-  size_t window_room = 0;
-  int64_t pos = 0;        // raw offset of the next read or write
-  bool text = true;
-  bool eof = false;
-  bool error = false;
-};
-
-namespace detail {
-// The whole of fseek and fread, for every case the inline paths leave.
-int fseek_any(FILE* stream, long offset, int whence);
-size_t fread_any(void* buffer, size_t size, size_t count, FILE* stream);
-constexpr int kSeekSet = 0;  // SEEK_SET
-constexpr size_t kInlineRead = 8;  // bytes a read may take inline
-// 1 for each 16-bit word (two bytes read, low byte first) that holds a CR:
-// one look decides whether a short read must drop one.
-extern const std::array<uint8_t, 65536> kWordHasCr;
-}  // namespace detail
+// A stream; text mode unless the mode holds "b". What it holds is the
+// runtime's own.
+struct FILE;
 
 FILE* out();   // standard output, DOS handle 1: the console
 FILE* err();   // standard error, DOS handle 2: the console
@@ -52,69 +25,10 @@ FILE* fopen(const char* dos_path, const char* mode);
 int fclose(FILE* stream);
 long ftell(FILE* stream);
 
-// fseek (SEEK_SET, SEEK_CUR, SEEK_END) and fread. The call log is read a few
-// bytes at a time at computed offsets, millions of times a run: a seek from
-// the start into the in-memory window and a short byte read there cost no
-// call into the runtime. (Only a file's stream has a window; the read that
-// follows such a seek asks the same question of the window, which the
-// compiler then asks once.)
-[[gnu::always_inline]] inline int fseek(FILE* stream, long offset, int whence) {
-  if (whence == detail::kSeekSet && offset >= 0 && stream != nullptr) [[likely]] {
-    if (static_cast<uint64_t>(offset - stream->window_off) < stream->window_room) [[likely]] {
-      stream->pos = offset;  // eof is not set (window_room)
-      return 0;
-    }
-  }
-  return detail::fseek_any(stream, offset, whence);
-}
-
-// A read of 1 to 8 bytes (count) into a word, byte k of what was read in
-// bits 8k to 8k + 7 and zero above: what fread(&word, 1, count, stream)
-// gives on this little-endian machine, but kept in a register, so that a
-// field of a record goes from the window to the caller without a trip
-// through memory.
-[[gnu::always_inline]] inline size_t fread_word(uint64_t& word, size_t count, FILE* stream) {
-  if (count >= 1 && count <= detail::kInlineRead && stream != nullptr) [[likely]] {
-    const uint64_t rel = static_cast<uint64_t>(stream->pos - stream->window_off);
-    if (rel < stream->window_room) [[likely]] {
-      uint64_t w = 0;
-      std::memcpy(&w, stream->window + rel, count);
-      // In text mode a CR is dropped: a field with one is left to the full
-      // read. Up to four bytes are looked up two at a time; more are looked
-      // at at once (a top bit is set where a byte is 0Dh). The zero bytes
-      // past those read never match.
-      bool cr;
-      if (count <= 2) {
-        cr = detail::kWordHasCr[w] != 0;
-      } else if (count <= 4) {
-        cr = (detail::kWordHasCr[w & 0xFFFF] | detail::kWordHasCr[w >> 16]) != 0;
-      } else {
-        const uint64_t x = w ^ 0x0D0D0D0D0D0D0D0Dull;
-        cr = ((x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull) != 0;
-      }
-      if (!cr || !stream->text) [[likely]] {
-        stream->pos += static_cast<int64_t>(count);
-        word = w;
-        return count;
-      }
-    }
-  }
-  uint64_t w = 0;
-  const size_t got = detail::fread_any(&w, 1, count, stream);
-  word = w;
-  return got;
-}
-
-[[gnu::always_inline]] inline size_t fread(void* buffer, size_t size, size_t count, FILE* stream) {
-  if (size == 1 && count >= 1 && count <= detail::kInlineRead) {
-    uint64_t w;
-    const size_t got = fread_word(w, count, stream);
-    std::memcpy(buffer, &w, got);
-    return got;
-  }
-  return detail::fread_any(buffer, size, count, stream);
-}
-
+// SEEK_SET, SEEK_CUR and SEEK_END. A seek may go past the end; a read
+// there gives nothing.
+int fseek(FILE* stream, long offset, int whence);
+size_t fread(void* buffer, size_t size, size_t count, FILE* stream);
 size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream);
 char* fgets(char* buffer, int size, FILE* stream);
 int fgetc(FILE* stream);

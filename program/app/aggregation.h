@@ -1,4 +1,5 @@
-// The monthly aggregation: two passes over the call log fill the statistics
+// The monthly aggregation: the fees and the connections of the call log,
+// two sums with their own ends taken in one read of it, fill the statistics
 // record for the selected month and the month before it.
 #pragma once
 

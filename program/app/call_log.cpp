@@ -80,4 +80,29 @@ void open_call_log(const char* program_path) {
   }
 }
 
+// A record at the end of the log, or one with a CR among its fields: each
+// field read by itself at its byte (a field that lies past the log's end is
+// then known to be so without another read).
+void read_log_record_slowly(libc::FILE* log, long record, LogRecord& r) {
+  std::memset(r.span, 0, sizeof r.span);
+  r.end = 0;
+  const long at = kRecordSize * record + kSpanStart;
+  if (libc::fseek(log, at, SEEK_SET) != 0) return;
+  const size_t got = libc::fread(r.span, 1, kSpanLength, log);
+  if (libc::ftell(log) == at + static_cast<long>(got)) {
+    // No CR taken out: the span's bytes as they lie, up to the end.
+    std::memset(r.span + got, 0, sizeof r.span - got);
+    r.end = kSpanStart + static_cast<long>(got);
+    return;
+  }
+  std::memset(r.span, 0, sizeof r.span);
+  for (const LogField& field : kLogFields) {
+    unsigned char* into = r.span + (field.column - kSpanStart);
+    if (libc::fseek(log, kRecordSize * record + field.column, SEEK_SET) != 0) continue;
+    const size_t n = libc::fread(into, 1, field.width, log);
+    std::memset(into + n, 0, field.width - n);
+    if (n > 0 && field.column >= r.end) r.end = field.column + 1;
+  }
+}
+
 void call_log_reset() { log_stream = nullptr; }

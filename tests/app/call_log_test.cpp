@@ -108,8 +108,8 @@ class CallLogSearch : public ::testing::Test {
     const int status = testing_support::run_to_end([&] { open_call_log(program_path.c_str()); });
     if (status != -1) return '?';
     if (log_stream == nullptr) return '0';
-    uint64_t bytes = 0;
-    return read_log_field(log_stream, 0, LogField{0, 1}, bytes) ? static_cast<char>(bytes & 0xFF) : '!';
+    char first = '!';
+    return pc98::libc::fread(&first, 1, 1, log_stream) == 1 ? first : '!';
   }
   std::string prog() const { return (root_ / "prog" / "RUKOSA98.EXE").string(); }
 

@@ -1,5 +1,5 @@
 // Any bytes as the call log, any selected month: the aggregation must give
-// what the record rules give (worked out here from the raw bytes), keep
+// what the record rules give (the plain two passes over the raw bytes), keep
 // every per-day amount inside its array, leave the rest of the statistics
 // alone, and never write the log.
 //   input: selected month (16-bit, little-endian), a repeat byte, then the
@@ -15,80 +15,11 @@
 #include "pc98/libc.h"
 #include "pc98/machine.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/two_pass_aggregation.h"
 
 namespace {
 
 constexpr int32_t kChargePerMinute = 20;  // edition P
-
-uint32_t u32(int32_t v) { return static_cast<uint32_t>(v); }
-int32_t add(int32_t a, int32_t b) { return static_cast<int32_t>(u32(a) + u32(b)); }
-int16_t low16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(u32(v))); }
-
-// The log as a text-mode stream reads it: a field starts at its byte
-// offset and takes the next `width` bytes that are not CR. Absent when the
-// read gets nothing.
-struct Log {
-  const std::string& bytes;
-  bool field(long record, LogField f, int32_t& value) const {
-    const size_t start = static_cast<size_t>(kRecordSize * record + f.column);
-    std::string text;
-    for (size_t i = start; i < bytes.size() && text.size() < f.width; ++i)
-      if (bytes[i] != '\r') text.push_back(bytes[i]);
-    // The program's field buffer ends at a NUL byte.
-    const size_t nul = text.find('\0');
-    value = fuzz::decimal(nul == std::string::npos ? text : text.substr(0, nul));
-    return !text.empty();
-  }
-};
-
-void add_day(int16_t (&days)[32], int32_t day16, int32_t amount) {
-  if (day16 < 0 || day16 > 31) return;  // counts in the totals only
-  days[day16] = static_cast<int16_t>(static_cast<uint16_t>(days[day16] + u32(amount)));
-}
-
-// The statistics the record rules give, from a record whose month,
-// today_month and today_day are already set and whose arrays are zero.
-void expected_stats(const Log& log, MonthlyStats& s) {
-  s.prev_month = s.month == 1 ? int16_t{12} : static_cast<int16_t>(static_cast<uint16_t>(s.month) - 1u);
-  int32_t v;
-  for (long i = 0;; ++i) {
-    int32_t fee;
-    if (!log.field(i, kFee, fee)) break;
-    log.field(i, kCallMonth, v);
-    const int16_t month = low16(v);
-    if (month == s.month || month == s.prev_month) {
-      const bool cur = month == s.month;
-      MonthTotals& t = cur ? s.current : s.previous;
-      t.phone_fee = add(t.phone_fee, fee);
-      log.field(i, kCallDay, v);
-      add_day(cur ? s.daily_fee : s.prev_daily_fee, low16(v), fee);
-    }
-    if (fee == 0) break;
-  }
-  if (s.current.phone_fee == 0) return;
-  for (long i = 0;; ++i) {
-    if (!log.field(i, kCallMonth, v)) break;
-    const int16_t month = low16(v);
-    if (month != s.month && month != s.prev_month) continue;
-    int32_t h, m, sec, hour, day;
-    if (!log.field(i, kConnHours, h) || !log.field(i, kConnMinutes, m) ||
-        !log.field(i, kConnSeconds, sec) || !log.field(i, kStartHour, hour) ||
-        !log.field(i, kCallDay, day))
-      break;  // a record cut short by the end is the last and counts nothing
-    const bool cur = month == s.month;
-    MonthTotals& t = cur ? s.current : s.previous;
-    const int32_t minutes = static_cast<int32_t>(60u * u32(h) + u32(m) + 1u);
-    t.connect_minutes = add(t.connect_minutes, minutes);
-    const int32_t charged = (minutes != 1 && sec < 38) ? add(minutes, -1) : minutes;
-    const int32_t charge = static_cast<int32_t>(u32(charged) * u32(kChargePerMinute));
-    const int16_t start = low16(hour);
-    if (start >= 3 && start <= 11) t.early_logins = add(t.early_logins, 1);
-    t.logins = add(t.logins, 1);
-    t.connect_charge = add(t.connect_charge, charge);
-    add_day(cur ? s.daily_charge : s.prev_daily_charge, low16(day), charge);
-  }
-  s.no_prev_charge = s.previous.connect_charge == 0 ? 1 : 0;
-}
 
 bool same(const MonthTotals& a, const MonthTotals& b) {
   return a.phone_fee == b.phone_fee && a.connect_minutes == b.connect_minutes &&
@@ -138,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   stats.today_month = 0x1234;
   stats.today_day = -0x1235;
   MonthlyStats expected = stats;
-  expected_stats(Log{log_bytes}, expected);
+  testing_support::two_pass_aggregation(log_bytes, kChargePerMinute, expected);
 
   int status = -1;
   try {

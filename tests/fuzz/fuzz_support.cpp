@@ -120,17 +120,6 @@ std::string read_file(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-int32_t decimal(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool minus = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) minus = text[i++] == '-';
-  uint32_t v = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    v = v * 10u + static_cast<uint32_t>(text[i] - '0');
-  return static_cast<int32_t>(minus ? 0u - v : v);
-}
-
 void Transcript::transcript_write(const char* bytes, size_t n) {
   if (text_.size() + n > kLimit) {
     overflowed_ = true;

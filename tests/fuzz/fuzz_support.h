@@ -93,8 +93,4 @@ class Transcript : public pc98::libc::TranscriptSink {
 // The process's transcript, attached: call it before the machine's reset.
 const Transcript& transcript();
 
-// Decimal conversion as the program's files are read: blanks and tabs
-// skipped, one sign, digits to the first other byte; 32-bit wrap.
-int32_t decimal(const std::string& text);
-
 }  // namespace fuzz

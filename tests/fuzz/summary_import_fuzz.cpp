@@ -12,6 +12,7 @@
 #include "pc98/libc.h"
 #include "pc98/machine.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/decimal_rule.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MonthlyStats expected = stats;
 
   const std::vector<std::string> lines = lines_of(file);
-  if (!lines.empty() && fuzz::decimal(lines[0]) == month) {
+  if (!lines.empty() && testing_support::decimal_rule(lines[0]) == month) {
     int32_t* totals[10] = {
         &expected.current.phone_fee,       &expected.current.connect_minutes,
         &expected.current.connect_charge,  &expected.current.logins,
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         &expected.previous.connect_minutes, &expected.previous.connect_charge,
         &expected.previous.logins,         &expected.previous.early_logins};
     for (size_t i = 0; i < 10; ++i)
-      if (i + 1 < lines.size()) *totals[i] = plus(*totals[i], fuzz::decimal(lines[i + 1]));
+      if (i + 1 < lines.size()) *totals[i] = plus(*totals[i], testing_support::decimal_rule(lines[i + 1]));
   }
 
   try {

@@ -244,8 +244,7 @@ TEST_F(LibcTest, SeeksAtTheEndOfTheOffsetRangeNeverOverflow) {
     EXPECT_EQ(libc::fread(buf, 1, sizeof buf, f), 0u);
     EXPECT_TRUE(libc::feof(f));
     ASSERT_EQ(libc::fseek(f, far, SEEK_SET), 0);
-    uint64_t word = 1;
-    EXPECT_EQ(libc::fread_word(word, 4, f), 0u);
+    EXPECT_EQ(libc::fread(buf, 1, 4, f), 0u);
     EXPECT_EQ(libc::fgetc(f), EOF);
   }
   ASSERT_EQ(libc::fseek(f, 4, SEEK_SET), 0);

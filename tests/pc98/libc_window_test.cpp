@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "pc98/libc.h"
 #include "pc98/dos_path.h"
@@ -86,6 +87,52 @@ TEST_F(LibcLargeFileTest, ReadsAtEveryPageEdgeForwardAndBack) {
   EXPECT_EQ(libc::fclose(f), 0);
 }
 
+// A read of a record's span (17 to 32 bytes, the size the stream copies in
+// registers) and the sizes beside it, at every offset around the edges of
+// what the stream holds at once and around the CRs that end records, in
+// text mode and binary: the bytes and the position a reading of the file
+// byte by byte gives (in text mode CR dropped and the next byte taken).
+TEST_F(LibcLargeFileTest, ReadsOfARecordsSpanAtEveryEdge) {
+  std::string bytes = pattern(700000);
+  for (size_t at = 54; at < bytes.size(); at += 56) bytes[at] = '\r';
+  write_host("SPAN.TEL", bytes);
+  struct Read {
+    std::string kept;
+    size_t end;  // the raw offset after it
+  };
+  const auto model = [&](bool text, size_t off, size_t width) {
+    Read r{"", off};
+    while (r.end < bytes.size() && r.kept.size() < width) {
+      const char c = bytes[r.end++];
+      if (!text || c != '\r') r.kept.push_back(c);
+    }
+    return r;
+  };
+  for (const char* mode : {"r", "rb"}) {
+    SCOPED_TRACE(mode);
+    const bool text = mode[1] == '\0';
+    libc::FILE* f = libc::fopen("A:\\SPAN.TEL", mode);
+    ASSERT_NE(f, nullptr);
+    std::vector<size_t> offsets;
+    for (size_t edge = 0; edge <= bytes.size() + 64; edge += 4096)
+      for (size_t off = edge >= 40 ? edge - 40 : 0; off < edge + 40; ++off) offsets.push_back(off);
+    for (size_t k = offsets.size(); k-- > 0;) offsets.push_back(offsets[k]);  // and back again
+    for (size_t off : offsets) {
+      for (size_t width : {16u, 17u, 24u, 29u, 32u, 33u}) {
+        const Read want = model(text, off, width);
+        char got[40];
+        ASSERT_EQ(libc::fseek(f, static_cast<long>(off), SEEK_SET), 0);
+        const size_t n = libc::fread(got, 1, width, f);
+        ASSERT_EQ(std::string(got, n), want.kept) << "offset " << off << " width " << width;
+        ASSERT_EQ(libc::ftell(f), static_cast<long>(want.end)) << "offset " << off << " width " << width;
+        ASSERT_EQ(libc::feof(f) != 0, want.kept.size() < width) << "offset " << off << " width " << width;
+      }
+    }
+    EXPECT_FALSE(libc::ferror(f));
+    EXPECT_EQ(libc::fclose(f), 0);
+  }
+}
+
 TEST_F(LibcLargeFileTest, TextModeDropsCrAtAPageEdge) {
   std::string bytes = pattern(kLarge);
   // Line ends across a page edge and at the start of a page.
@@ -162,8 +209,8 @@ TEST_F(LibcLargeFileTest, EndOfFileStaysUntilASeek) {
   for (long offset : {199990L, 200002L, 10L}) {
     EXPECT_EQ(libc::fseek(r, offset, SEEK_SET), 0);
     EXPECT_FALSE(libc::feof(r)) << offset;
-    uint64_t word = 0;
-    EXPECT_EQ(libc::fread_word(word, 2, r), 2u) << offset;
+    char two[2];
+    EXPECT_EQ(libc::fread(two, 1, 2, r), 2u) << offset;
     EXPECT_FALSE(libc::feof(r)) << offset;
     EXPECT_TRUE(libc::fseek(r, 200007, SEEK_SET) == 0);  // past "tail end"'s last byte
     EXPECT_EQ(libc::fread(got, 1, 4, r), 1u);
