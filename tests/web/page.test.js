@@ -233,7 +233,7 @@ test('a new build of the page while the old one is open', { timeout: 120000 }, a
     fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace('async function run(request) {',
       "async function run(request) {\n  postMessage({ type: 'text', handle: 2, text: 'new build\\n' });"));
     fs.appendFileSync(path.join(dir, 'index.html'), '<!-- new build -->\n');
-    const made = spawnSync('cmake', [`-DPAGE_DIR=${dir}`, `-DTEMPLATE=${path.join(top, 'host', 'web', 'offline.js')}`,
+    const made = spawnSync('cmake', [`-DPAGE_DIR=${dir}`, `-DTEMPLATE=${path.join(top, 'host', 'web', 'page', 'offline.js')}`,
       `-DOUTPUT=${path.join(dir, 'offline.js')}`, '-P', path.join(top, 'host', 'web', 'offline_manifest.cmake')]);
     assert.strictEqual(made.status, 0, String(made.stderr));
 
