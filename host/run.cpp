@@ -21,6 +21,7 @@
 #include "host/key_script.h"
 #include "host/options.h"
 #include "host/printable.h"
+#include "host/restart_on_log.h"
 #include "host/screen_dump.h"
 #include "host/transcript_file.h"
 #include "pc98/libc.h"
@@ -166,6 +167,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
 
   int status = 0;
   std::string late_message;  // said after the display is given back
+  std::string log_given;     // a log given after the program found none
   TranscriptFile transcript;  // streamed while the program runs
   install_ending_signal_handlers();
   {
@@ -191,8 +193,16 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
     }
     // Not after the person closed the window or nobody could type.
     if (options.hold && status != exit_status::kSuccess && status != exit_status::kInterrupted &&
-        status != exit_status::kNobodyCanType)
-      front_end->hold_after_end(status);
+        status != exit_status::kNobodyCanType) {
+      if (ended_for_want_of_a_log(status)) log_given = front_end->wait_for_log(status);
+      else front_end->hold_after_end(status);
+    }
+  }
+  if (!log_given.empty()) {
+    pc98::libc::close_all_files();
+    std::fflush(streams.out);
+    std::fflush(streams.err);
+    say(restart_on_log(argc, argv, log_given));
   }
   if (!late_message.empty()) say(late_message);
   pc98::libc::close_all_files();  // as DOS closes them when a program ends
