@@ -208,6 +208,9 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   pc98::libc::close_all_files();  // as DOS closes them when a program ends
   for (const std::string& line : crossing_lines) say(line);
   for (const std::string& line : file_notes(start_dir)) say(line);
+  for (const std::string& line :
+       log_hints_after_run(name, status, options.program_words, identity.log_layout))
+    say(line);
 
   if (!options.screen_text.empty())
     take_screen_dump(KeyStep::Kind::kScreenText, options.screen_text);

@@ -86,6 +86,7 @@ struct Runtime {
   int malloc_left = -1;  // successful allocations left; -1 unlimited
   std::vector<FailedRead> failed_reads;
   bool opened_for_reading = false;
+  std::string first_file_read;
   std::map<std::string, std::string> environment;  // values as the machine got them
   std::vector<std::string> host_notes;
 };
@@ -371,7 +372,10 @@ FILE* fopen(const char* dos_path, const char* mode) {
   }
   struct stat st {};
   ::fstat(f->handle, &st);
-  if (m->read && !m->write) rt().opened_for_reading = true;
+  if (m->read && !m->write) {
+    if (!rt().opened_for_reading) rt().first_file_read = *host;
+    rt().opened_for_reading = true;
+  }
   f->text = m->text;
   f->can_read = m->read;
   f->can_write = m->write;
@@ -706,6 +710,7 @@ TranscriptSink* transcript_sink() { return g_transcript; }
 
 const std::vector<FailedRead>& failed_reads() { return rt().failed_reads; }
 bool opened_a_file_for_reading() { return rt().opened_for_reading; }
+const std::string& first_file_read() { return rt().first_file_read; }
 const std::vector<std::string>& host_notes() { return rt().host_notes; }
 
 void discard_unfinished_files() { host_file::discard_unfinished(); }
@@ -721,6 +726,7 @@ void libc_reset() {
   r.malloc_left = -1;
   r.failed_reads.clear();
   r.opened_for_reading = false;
+  r.first_file_read.clear();
   r.environment.clear();
   r.host_notes.clear();
 }

@@ -175,6 +175,9 @@ struct FailedRead {
 };
 const std::vector<FailedRead>& failed_reads();
 bool opened_a_file_for_reading();
+// The host path of the first file opened for reading in this run (the
+// program's log, which it opens first); empty when none was.
+const std::string& first_file_read();
 // Lines for the host to tell a person about text that could not cross to
 // the machine as it was (an environment value Shift-JIS cannot hold).
 const std::vector<std::string>& host_notes();
