@@ -34,6 +34,10 @@ class HostFrontEnd : public pc98::FrontEnd {
     hold_after_end(status);
     return {};
   }
+  // Lines (English, without the program's name) that the host says after
+  // the run, once the display is given back: what the front end saw that a
+  // person may want to change (a terminal too small, a picture forced).
+  virtual std::vector<std::string> hints() const { return {}; }
 };
 
 // What main hands every front end it makes.

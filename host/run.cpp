@@ -211,6 +211,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   for (const std::string& line :
        log_hints_after_run(name, status, options.program_words, identity.log_layout))
     say(line);
+  for (const std::string& line : front_end->hints()) say(line);
 
   if (!options.screen_text.empty())
     take_screen_dump(KeyStep::Kind::kScreenText, options.screen_text);

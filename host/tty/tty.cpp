@@ -439,7 +439,9 @@ PicturePlace place_picture(int lines, int cols, int cell_width, int cell_height)
 }
 
 void TtyFrontEnd::probe_terminal() {
-  const bool ask_graphics = options_.picture == TerminalGraphics::kAutomatic;
+  const bool ask_graphics = options_.picture == TerminalGraphics::kAutomatic ||
+                            options_.picture == TerminalGraphics::kKitty ||
+                            options_.picture == TerminalGraphics::kSixel;
   const bool ask_width = options_.ambiguous == AmbiguousWidth::kDetect;
   picture_ = options_.picture == TerminalGraphics::kAutomatic ? TerminalGraphics::kBraille
                                                              : options_.picture;
@@ -510,13 +512,18 @@ void TtyFrontEnd::take_answer(const TerminalInput& answer) {
         ambiguous_wide_ = answer.numbers[1] >= 3;
       break;
     case TerminalInput::Kind::kGraphicsReply:
-      if (ask_graphics && answer.text.find("OK") != std::string::npos) picture_ = TerminalGraphics::kKitty;
+      if (answer.text.find("OK") != std::string::npos) {
+        said_kitty_ = true;
+        if (ask_graphics) picture_ = TerminalGraphics::kKitty;
+      }
       break;
     case TerminalInput::Kind::kDeviceAttributes:
       probe_open_ = false;
-      for (size_t k = 1; k < answer.numbers.size(); ++k)
+      for (size_t k = 1; k < answer.numbers.size(); ++k) {
+        if (answer.numbers[k] == 4) said_sixel_ = true;
         if (ask_graphics && answer.numbers[k] == 4 && picture_ != TerminalGraphics::kKitty)
           picture_ = TerminalGraphics::kSixel;
+      }
       break;
     case TerminalInput::Kind::kKey:
       break;
@@ -654,7 +661,12 @@ void TtyFrontEnd::draw_too_small(int lines, int cols) {
   mvaddnstr(0, 0, line, cols);
   std::snprintf(line, sizeof line, "this one is %d x %d. Please make it larger.", cols, lines);
   mvaddnstr(1, 0, line, cols);
-  mvaddnstr(2, 0, "(Ctrl+C ends the program.)", cols);
+  too_small_lines_ = lines;
+  too_small_cols_ = cols;
+  int row = 2;
+  if (rows == 25 && lines >= 20 && cols >= pc98::kTextColumns)
+    mvaddnstr(row++, 0, "--rows=20 fits this terminal.", cols);
+  mvaddnstr(row, 0, "(Ctrl+C ends the program.)", cols);
   curs_set(0);
   refresh();
 }
@@ -666,6 +678,7 @@ void TtyFrontEnd::draw() {
     draw_too_small(LINES, COLS);
     return;
   }
+  too_small_lines_ = too_small_cols_ = 0;
   if ((picture_ == TerminalGraphics::kKitty || picture_ == TerminalGraphics::kSixel) &&
       draw_picture())
     return;
