@@ -249,15 +249,14 @@ function onWorkerMessage(run, m) {
       break;
     case 'text':
       showConsole(m.text);
-      // The host's lines (its hints about the log) beside the screen too.
-      if (m.handle === 2) {
-        for (const line of m.text.split('\n')) {
-          if (!line.startsWith(`${run.name}: `)) continue;
-          const said = line.slice(run.name.length + 2).split('/log/TELFEE.TEL').join(run.files.log.name);
-          $('hints').textContent += `${said}\n`;
-        }
-      }
       break;
+    case 'host': {
+      // The host's lines (its hints about the log) beside the screen, the
+      // chosen file named as the person knows it.
+      const line = m.text.startsWith(`${run.name}: `) ? m.text.slice(run.name.length + 2) : m.text;
+      $('hints').textContent += line.split('/log/TELFEE.TEL').join(run.files.log.name);
+      break;
+    }
     case 'waiting':
       // Milliseconds from the page's start and from the run's to the first wait.
       if (m.waits === 1) {
