@@ -16,28 +16,57 @@ set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
 
-packages=(build-essential cmake pkg-config googletest libgtest-dev libbenchmark-dev
-  libfreetype-dev libfontconfig-dev libpng-dev libsdl2-dev libncurses-dev
-  xfonts-shinonome fonts-misaki tmux xvfb xauth
-  xclip xterm kitty mlterm konsole alacritty foot sway grim wtype imagemagick xdotool fonts-dejavu-core fonts-noto-cjk clang libclang-rt-14-dev
-  scdoc lintian man-db bash-completion zsh)
+# What each command needs, as Debian packages; each installs only its own.
+# The programs (./dev.sh run): the compilers and CMake, the libraries they
+# link or load (libpng, ncursesw), and FreeType, fontconfig and the two fonts
+# the character generator is made from. SDL2's headers, for the window, come
+# with a run that asks for the window (150 packages more), and for the tests.
+program_packages=(build-essential cmake pkg-config libfreetype-dev libfontconfig-dev
+  libpng-dev libncurses-dev xfonts-shinonome fonts-misaki)
+window_packages=(libsdl2-dev)
+# The rest of build/ (./dev.sh build): the tests, the benchmarks, the man pages.
+build_packages=(libsdl2-dev googletest libgtest-dev libbenchmark-dev libx11-dev scdoc)
+# What the tests start or check with (./dev.sh test): terminals and a
+# compositor, X tools, clang, lintian, man, bash and zsh completion, the desktop
+# entries' checkers (desktop-file-validate, gio), chromium.
+test_packages=(tmux xvfb xauth xterm kitty mlterm konsole alacritty foot sway grim wtype
+  imagemagick xdotool fonts-dejavu-core fonts-noto-cjk clang libclang-rt-14-dev
+  lintian man-db bash-completion zsh xclip desktop-file-utils libglib2.0-bin chromium)
+# The web build (./dev.sh web): the native generators of the machine's data
+# and the programs (the page's icons are cut from the banner they draw),
+# then emscripten (with Node.js).
+web_packages=("${program_packages[@]}" emscripten nodejs)
 
-# The web build and its tests: emscripten (with Node.js) and Debian's chromium.
-web_packages=(emscripten nodejs chromium)
+# The package manager's output goes here; the terminal gets one line a step.
+setup_log=$top/build/setup.log
 
-install_missing() {  # install_missing [PACKAGES...]; the packages list unless told
-  local wanted=("$@")
-  [ ${#wanted[@]} -gt 0 ] || wanted=("${packages[@]}")
+step() { echo "dev.sh: $*" >&2; }
+# logged WHAT COMMAND...: the command's output appended to the set-up log;
+# on failure one line saying what failed and where that log is, with its
+# last lines.
+logged() {
+  local what=$1; shift
+  mkdir -p "$(dirname "$setup_log")"
+  if ! "$@" >>"$setup_log" 2>&1; then
+    step "$what failed (the whole output: $setup_log)"
+    tail -n 15 "$setup_log" | sed 's/^/  /' >&2
+    exit 1
+  fi
+}
+
+install_missing() {  # install_missing PACKAGES...: those not installed yet
   local missing=()
-  for p in "${wanted[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "installing: ${missing[*]}" >&2
   local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >&2
+  step "updating the package lists (log: $setup_log)"
+  logged "updating the package lists" $sudo apt-get -o DPkg::Lock::Timeout=600 update
+  step "installing ${missing[*]} and what they need"
+  logged "installing the packages" $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 \
+    install -y --no-install-recommends "${missing[@]}"
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -50,13 +79,40 @@ build() {  # build DIR [cmake options...]; RelWithDebInfo unless an option says
   cmake --build "$dir" -j "$jobs" >&2
 }
 
-# The program's targets only, and only the lines that say something is being
-# built: nothing at all when everything is up to date.
+# The program's targets only, one line when something needs building and
+# none when all is up to date; the compiler's output goes to build/build.log,
+# and its last lines to the terminal when the build fails. A first build/
+# here leaves the tests out (./dev.sh build and test turn them on). With
+# "window", build/ is configured again, so that it finds SDL2 just installed.
 build_program() {
-  [ -f build/CMakeCache.txt ] || cmake -S "$top" -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUKOSA_WERROR=ON >/dev/null
-  set -o pipefail
-  cmake --build build -j "$jobs" --target rukosa98p rukosa98 2>&1 |
-    { grep -v -E '^\[ *[0-9]+%\] Built target |^Consolidate compiler generated|^Scanning dependencies|^make(\[[0-9]+\])?: (Entering|Leaving)' || true; } >&2
+  local log=$top/build/build.log
+  mkdir -p build
+  if [ ! -f build/CMakeCache.txt ] || [ "${1-}" = window ]; then
+    step "configuring build/ (log: $log)"
+    if ! cmake -S "$top" -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUKOSA_WERROR=ON \
+        -DRUKOSA_TESTS=OFF >"$log" 2>&1; then
+      step "failed to configure build/ (the whole output: $log)"
+      tail -n 15 "$log" | sed 's/^/  /' >&2
+      rm -f build/CMakeCache.txt
+      exit 1
+    fi
+  fi
+  if ! cmake --build build -j "$jobs" --target rukosa98p rukosa98 2>&1 |
+      tee "$log" | awk -v logfile="$log" '/Building|Linking|Generating/ && !said {
+        print "dev.sh: building the programs (log: " logfile ")"; said = 1; fflush() }' >&2; then
+    step "the build failed (the whole output: $log)"
+    grep -E 'error|Error' "$log" | head -n 15 | sed 's/^/  /' >&2
+    exit 1
+  fi
+}
+
+# Whether the host options ask for the window front end.
+wants_window() {
+  for w in "$@"; do
+    [ "$w" = "--" ] && return 1
+    [ "$w" = "--display=window" ] && return 0
+  done
+  return 1
 }
 
 # Every word that is not a host option (a host option starts with "--" and
@@ -107,12 +163,17 @@ cmd=${1:-run}
 [ $# -gt 0 ] && shift
 case "$cmd" in
   build)
-    install_missing
-    build build
+    install_missing "${program_packages[@]}" "${build_packages[@]}"
+    build build -DRUKOSA_TESTS=ON
     ;;
   run|run-s)
-    install_missing
-    build_program
+    if wants_window "$@"; then
+      install_missing "${program_packages[@]}" "${window_packages[@]}"
+      build_program window
+    else
+      install_missing "${program_packages[@]}"
+      build_program
+    fi
     mkdir -p build/run
     cp examples/TELFEE.TEL examples/rukosa.cfg build/run/
     cd build/run
@@ -128,8 +189,8 @@ case "$cmd" in
     exec ../rukosa98 "$@"
     ;;
   test)
-    install_missing
-    build build
+    install_missing "${program_packages[@]}" "${build_packages[@]}" "${test_packages[@]}"
+    build build -DRUKOSA_TESTS=ON
     (cd build && ctest --output-on-failure -j "$jobs")
     # The build a user makes, at -O3: it must build warning-free too.
     build build-release -DCMAKE_BUILD_TYPE=Release
@@ -144,10 +205,10 @@ case "$cmd" in
     # The web build: under node against the native program, and the page in chromium.
     web_build
     web_test_modules
-    node --test tests/web/node_build.test.js tests/web/page.test.js tests/web/reach.test.js
+    node --test tests/web/web_serve.test.js tests/web/node_build.test.js tests/web/page.test.js \
+      tests/web/reach.test.js
     ;;
   web)
-    install_missing
     web_build
     exec node tools/web_serve.js build-web/page "${1:-8098}"
     ;;

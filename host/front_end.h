@@ -33,6 +33,18 @@ class HostFrontEnd : public pc98::FrontEnd {
   // (the terminal echoes the program's words when it is given back) or that
   // nobody looks at wait for nothing.
   virtual void hold_after_end(int /*status*/) {}
+  // The same hold, when the program ended for want of a call log. A front
+  // end that can be given a file (the window: one dropped on it) says so
+  // under the program's message and waits for one too; the file's path, or
+  // empty when the hold ended without one.
+  virtual std::string wait_for_log(int status) {
+    hold_after_end(status);
+    return {};
+  }
+  // Lines (English, without the program's name) that the host says after
+  // the run, once the display is given back: what the front end saw that a
+  // person may want to change (a terminal too small, a picture forced).
+  virtual std::vector<std::string> hints() const { return {}; }
 };
 
 // What main hands every front end it makes.

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "pc98/libc.h"
+#include "pc98/libc_host.h"
 #include "pc98/machine.h"
 
 namespace host {

@@ -24,6 +24,7 @@
 #include "host/message_line.h"
 #include "host/out_of_memory.h"
 #include "host/printable.h"
+#include "host/restart_on_log.h"
 #include "host/screen_dump.h"
 #include "host/transcript_file.h"
 #include "pc98/libc_host.h"
@@ -180,6 +181,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
 
   int status = 0;
   std::string late_message;  // said after the display is given back
+  std::string log_given;     // a log given after the program found none
   TranscriptFile transcript;  // streamed while the program runs
   signals::install_ending_handlers();
   {
@@ -213,8 +215,16 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
     }
     // Not after the person closed the window or nobody could type.
     if (options.hold && status != exit_status::kSuccess && status != exit_status::kInterrupted &&
-        status != exit_status::kNobodyCanType)
-      front_end->hold_after_end(status);
+        status != exit_status::kNobodyCanType) {
+      if (ended_for_want_of_a_log(status)) log_given = front_end->wait_for_log(status);
+      else front_end->hold_after_end(status);
+    }
+  }
+  if (!log_given.empty()) {
+    pc98::libc::close_all_files();
+    std::fflush(streams.out);
+    std::fflush(streams.err);
+    say(restart_on_log(argc, argv, log_given));
   }
   if (!late_message.empty()) say(late_message);
   pc98::libc::close_all_files();  // as DOS closes them when a program ends
@@ -222,6 +232,10 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   for (const auto& v : pc98::libc::inexact_environment_values())
     say(cannot_cross("the environment variable " + v.name + "=" + v.value));
   for (const std::string& line : file_notes(start_dir)) say(line);
+  for (const std::string& line :
+       log_hints_after_run(name, status, options.program_words, identity.log_layout))
+    say(line);
+  for (const std::string& line : front_end->hints()) say(line);
 
   if (!options.screen_text.empty())
     take_screen_dump(KeyStep::Kind::kScreenText, options.screen_text);

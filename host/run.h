@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/front_end.h"
+#include "host/log_hints.h"
 
 namespace host {
 
@@ -16,6 +17,9 @@ struct HostIdentity {
   // The front ends built into this program (host/front_end.h); headless is
   // always there.
   FrontEndMakers front_ends{};
+  // How the program reads its log, for the host's hints after a run; no
+  // decimal reading: no hints.
+  LogLayout log_layout{};
 };
 
 // The program: its command line in (argv[0] the program path), its exit

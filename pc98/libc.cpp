@@ -89,6 +89,7 @@ struct Runtime {
   std::vector<FailedRead> failed_reads;
   std::vector<FailedWrite> failed_writes;
   bool opened_for_reading = false;
+  std::string first_file_read;
   std::map<std::string, std::string> environment;  // values as the machine got them
   std::vector<InexactEnvironmentValue> inexact_environment;
 };
@@ -373,7 +374,10 @@ FILE* fopen(const char* dos_path, const char* mode) {
   }
   struct stat st {};
   ::fstat(f->handle, &st);
-  if (m->read && !m->write) rt().opened_for_reading = true;
+  if (m->read && !m->write) {
+    if (!rt().opened_for_reading) rt().first_file_read = *host;
+    rt().opened_for_reading = true;
+  }
   f->text = m->text;
   f->can_read = m->read;
   f->can_write = m->write;
@@ -779,6 +783,7 @@ bool opened_a_file_for_reading() { return rt().opened_for_reading; }
 const std::vector<InexactEnvironmentValue>& inexact_environment_values() {
   return rt().inexact_environment;
 }
+const std::string& first_file_read() { return rt().first_file_read; }
 
 void discard_unfinished_files() { host_file::discard_unfinished(); }
 
@@ -794,6 +799,7 @@ void libc_reset() {
   r.failed_reads.clear();
   r.failed_writes.clear();
   r.opened_for_reading = false;
+  r.first_file_read.clear();
   r.environment.clear();
   r.inexact_environment.clear();
 }

@@ -37,6 +37,9 @@ struct FailedRead {
 };
 const std::vector<FailedRead>& failed_reads();
 bool opened_a_file_for_reading();
+// The host path of the first file opened for reading in this run (the
+// program's log, which it opens first); empty when none was.
+const std::string& first_file_read();
 // What the runtime could not write: a new file not made (its directory
 // missing, unwritable or kept locked by another run), or not finished (a
 // write or its rename failed; the old file stays). For the host to tell.

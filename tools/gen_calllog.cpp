@@ -1,9 +1,9 @@
 // gen_calllog: writes a plausible call log TELFEE.TEL, one 56-byte record a
 // connection, in time order, the same log for the same seed.
 //
-// Records look like "1996/03/10 08:15:20 00:12:45   40": date, start time,
+// Records look like "1996/03/10 08:15:20 00:12:45    40": date, start time,
 // connection time and the telephone fee in yen right-aligned in columns
-// 30-33, padded with blanks to 54 bytes and ended by CR LF.
+// 30-33 (counting from 0), padded with blanks to 54 bytes and ended by CR LF.
 //
 // examples/ was made with:
 //   gen_calllog --seed=1996 --from=1996-01 --to=1996-12 --calls=1-4 -o examples/TELFEE.TEL

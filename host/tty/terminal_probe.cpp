@@ -17,6 +17,7 @@ constexpr int kSixelAttribute = 4;
 
 TerminalProbe::TerminalProbe(TerminalGraphics picture, AmbiguousWidth width)
     : ask_graphics_(picture == TerminalGraphics::kAutomatic),
+      confirm_picture_(picture == TerminalGraphics::kKitty || picture == TerminalGraphics::kSixel),
       ask_width_(width == AmbiguousWidth::kDetect),
       picture_(picture == TerminalGraphics::kAutomatic ? TerminalGraphics::kBraille : picture),
       wide_(width == AmbiguousWidth::kWide) {}
@@ -25,7 +26,7 @@ std::string TerminalProbe::questions() {
   if (!asks()) return {};
   std::string ask = kCursorToLineTwo;
   if (ask_width_) ask += std::string(kAmbiguousBoxLine) + kCursorReportQuery;
-  if (ask_graphics_) ask += kitty_query();
+  if (ask_graphics_ || confirm_picture_) ask += kitty_query();
   ask += kDeviceAttributesQuery;
   open_ = true;
   return ask;
@@ -43,15 +44,18 @@ bool TerminalProbe::take(const TerminalInput& answer) {
         wide_ = answer.numbers[1] >= 3;
       break;
     case TerminalInput::Kind::kGraphicsReply:
-      if (ask_graphics_ && answer.text.find("OK") != std::string::npos)
-        picture_ = TerminalGraphics::kKitty;
+      if (answer.text.find("OK") != std::string::npos) {
+        said_kitty_ = true;
+        if (ask_graphics_) picture_ = TerminalGraphics::kKitty;
+      }
       break;
     case TerminalInput::Kind::kDeviceAttributes:
       open_ = false;
-      for (size_t k = 1; k < answer.numbers.size(); ++k)
-        if (ask_graphics_ && answer.numbers[k] == kSixelAttribute &&
-            picture_ != TerminalGraphics::kKitty)
-          picture_ = TerminalGraphics::kSixel;
+      for (size_t k = 1; k < answer.numbers.size(); ++k) {
+        if (answer.numbers[k] != kSixelAttribute) continue;
+        said_sixel_ = true;
+        if (ask_graphics_ && picture_ != TerminalGraphics::kKitty) picture_ = TerminalGraphics::kSixel;
+      }
       break;
     case TerminalInput::Kind::kKey:
       break;

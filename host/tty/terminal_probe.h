@@ -1,7 +1,9 @@
 // What the terminal is asked when the front end starts, and what its
 // answers choose: the picture it shows the screen as (kitty graphics, sixel,
 // else braille) and whether it draws East Asian ambiguous-width characters
-// two columns wide. Options that name a choice leave it unasked.
+// two columns wide. Options that name a choice leave it unasked, but a
+// picture forced by --graphics is asked about all the same, so that one the
+// terminal did not say it shows can be said after the run.
 #pragma once
 #include <string>
 
@@ -15,7 +17,7 @@ class TerminalProbe {
   TerminalProbe() = default;
   TerminalProbe(TerminalGraphics picture, AmbiguousWidth width);
 
-  bool asks() const { return ask_graphics_ || ask_width_; }
+  bool asks() const { return ask_graphics_ || confirm_picture_ || ask_width_; }
   // The questions, sent on the cleared alternate screen: one ambiguous-width
   // character at the start of line 2 and the cursor position after it (a
   // report at line 1 could be mistaken for a key), the kitty graphics
@@ -31,10 +33,17 @@ class TerminalProbe {
 
   TerminalGraphics picture() const { return picture_; }  // never kAutomatic
   bool ambiguous_wide() const { return wide_; }
+  // What the terminal said it shows (kitty's query answered OK; sixel, 4,
+  // among its device attributes).
+  bool said_kitty() const { return said_kitty_; }
+  bool said_sixel() const { return said_sixel_; }
 
  private:
   bool ask_graphics_ = false;
+  bool confirm_picture_ = false;  // a picture forced: asked, never chosen
   bool ask_width_ = false;
+  bool said_kitty_ = false;
+  bool said_sixel_ = false;
   TerminalGraphics picture_ = TerminalGraphics::kBraille;
   bool wide_ = false;
   bool open_ = false;

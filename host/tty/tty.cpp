@@ -405,7 +405,12 @@ void TtyFrontEnd::draw_too_small(int lines, int cols) {
   mvaddnstr(0, 0, line, cols);
   std::snprintf(line, sizeof line, "this one is %d x %d. Please make it larger.", cols, lines);
   mvaddnstr(1, 0, line, cols);
-  mvaddnstr(2, 0, "(Ctrl+C ends the program.)", cols);
+  too_small_lines_ = lines;
+  too_small_cols_ = cols;
+  int row = 2;
+  if (rows == 25 && lines >= 20 && cols >= pc98::kTextColumns)
+    mvaddnstr(row++, 0, "--rows=20 fits this terminal.", cols);
+  mvaddnstr(row, 0, "(Ctrl+C ends the program.)", cols);
   curs_set(0);
   refresh();
 }
@@ -417,6 +422,7 @@ void TtyFrontEnd::draw() {
     draw_too_small(LINES, COLS);
     return;
   }
+  too_small_lines_ = too_small_cols_ = 0;
   if ((probe_.picture() == TerminalGraphics::kKitty || probe_.picture() == TerminalGraphics::kSixel) &&
       draw_picture())
     return;

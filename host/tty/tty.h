@@ -43,6 +43,9 @@ class TtyFrontEnd : public HostFrontEnd {
 
   void wait_for_key() override;
   void console_output(int handle, const char* bytes, size_t n) override;
+  // A terminal too small at the end that --rows=20 fits; a forced picture
+  // the terminal did not say it shows (host/tty/tty_hints.cpp).
+  std::vector<std::string> hints() const override;
 
   // The console output that stop() prints, as raw bytes per handle, for tests.
   const std::deque<ConsoleTail::Piece>& console_tail() const { return tail_.pieces(); }
@@ -79,6 +82,8 @@ class TtyFrontEnd : public HostFrontEnd {
   int read_errors_ = 0;
   uint64_t last_input_ms_ = 0;  // when the terminal last sent something
   TerminalProbe probe_;         // what draw() shows, as the terminal's answers chose
+  int too_small_lines_ = 0;     // a terminal too small as last drawn; 0: it fitted
+  int too_small_cols_ = 0;
   uint64_t probe_sent_ms_ = 0;
   bool picture_shown_ = false;  // the terminal shows last_rgb_ now
   std::vector<uint8_t> last_rgb_;

@@ -88,5 +88,21 @@ add_custom_command(OUTPUT ${RUKOSA_WEB_PAGE_DIR}/offline.js
     -P ${CMAKE_SOURCE_DIR}/host/web/offline_manifest.cmake
   DEPENDS ${CMAKE_SOURCE_DIR}/host/web/page/offline.js ${CMAKE_SOURCE_DIR}/host/web/offline_manifest.cmake
     ${page_outputs} ${RUKOSA_WEB_PAGE_DIR}/TELFEE.TEL rukosa98p-web rukosa98-web)
+# Each of the page's files also gzipped beside it (NAME.gz, no name or time
+# in it, so the same build gives the same bytes): a server sends that copy
+# to a browser whose Accept-Encoding takes gzip (tools/web_serve.js does).
+find_program(RUKOSA_GZIP gzip REQUIRED)
+set(page_compressed)
+foreach(f ${page_outputs} ${RUKOSA_WEB_PAGE_DIR}/TELFEE.TEL ${RUKOSA_WEB_PAGE_DIR}/offline.js)
+  add_custom_command(OUTPUT ${f}.gz COMMAND ${RUKOSA_GZIP} -9nkf ${f} DEPENDS ${f} VERBATIM)
+  list(APPEND page_compressed ${f}.gz)
+endforeach()
+foreach(program rukosa98p-web rukosa98-web)
+  foreach(suffix .js .wasm)
+    set(f ${RUKOSA_WEB_PAGE_DIR}/${program}${suffix})
+    add_custom_command(OUTPUT ${f}.gz COMMAND ${RUKOSA_GZIP} -9nkf ${f} DEPENDS ${program} VERBATIM)
+    list(APPEND page_compressed ${f}.gz)
+  endforeach()
+endforeach()
 add_custom_target(page ALL DEPENDS ${page_outputs} ${RUKOSA_WEB_PAGE_DIR}/TELFEE.TEL
-  ${RUKOSA_WEB_PAGE_DIR}/offline.js)
+  ${RUKOSA_WEB_PAGE_DIR}/offline.js ${page_compressed})

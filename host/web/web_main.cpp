@@ -8,10 +8,16 @@
 #include <vector>
 
 #include "program/app/call_log.h"
+#include "program/app/decimal.h"
 #include "program/app/entry.h"
 #include "host/front_ends_built.h"
 #include "host/run.h"
 #include "host/web/web_reads.h"
+
+// The program's log layout and decimal reading, for the host's hints.
+static const host::LogLayout kLogLayout{kRecordSize,  kCallMonth.column, kCallMonth.width,
+                                        kFee.column,  kFee.width,
+                                        static_cast<int32_t (*)(const char*, size_t)>(&decimal_value)};
 
 extern "C" EMSCRIPTEN_KEEPALIVE int web_main(const char* words) {
   std::vector<std::string> argv_words{"/rukosa/" RUKOSA_PROGRAM_NAME};
@@ -32,5 +38,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_main(const char* words) {
   pc98::attach_file_reader(&host::page_file_reader());
   return host::host_main(static_cast<int>(argv_words.size()), argv.data(),
                          host::HostIdentity{RUKOSA_PROGRAM_NAME, RUKOSA_VERSION, first_log_path,
-                                                    host::kFrontEndsBuilt}, program_entry);
+                                                    host::kFrontEndsBuilt, kLogLayout}, program_entry);
 }

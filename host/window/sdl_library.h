@@ -15,7 +15,7 @@ struct SdlLibrary {
   X(DestroyRenderer) X(CreateTexture) X(DestroyTexture) X(UpdateTexture) X(RenderSetLogicalSize) \
   X(RenderSetIntegerScale) X(SetRenderDrawColor) X(RenderClear) X(RenderCopy) X(RenderPresent)   \
   X(StartTextInput) X(StopTextInput) X(GetModState) X(PollEvent) X(WaitEvent) X(WaitEventTimeout) \
-  X(SetWindowFullscreen) X(SetWindowSize) X(GetCurrentVideoDriver) X(ShowWindow)              \
+  X(SetWindowFullscreen) X(SetWindowSize) X(GetCurrentVideoDriver) X(ShowWindow) X(free)        \
   X(SetClipboardText)
 #define RUKOSA_SDL_POINTER(name) decltype(&SDL_##name) name = nullptr;
   RUKOSA_SDL_FUNCTIONS(RUKOSA_SDL_POINTER)

@@ -300,6 +300,9 @@ bool WindowFrontEnd::handle_event(const void* raw) {
         keys_.typed(*k);
       }
       break;
+    case SDL_DROPFILE:
+      take_drop(e.drop.file);
+      break;
     case SDL_TEXTINPUT: {
       // Text typed with CTRL held came as its key press already.
       if ((sdl().GetModState() & KMOD_CTRL) != 0) break;
@@ -348,10 +351,12 @@ void WindowFrontEnd::hold_after_end(int status) {
   // says the end once the keys that follow it are waited for.
   if (!pump_events()) return;
   const std::string title =
-      options_.title + " - ended (status " + std::to_string(status) + "): press a key to close";
+      options_.title + " - ended (status " + std::to_string(status) + "): " +
+      (taking_drops_ ? "drop a TELFEE.TEL here, or press a key to close" : "press a key to close");
   sdl().SetWindowTitle(window_, title.c_str());
   present();
-  for (;;) {
+  // Until a key, the close, or a log dropped to start again on (wait_for_log).
+  while (dropped_.empty()) {
     SDL_Event e;
     if (sdl().WaitEventTimeout(&e, kLongestWaitMs) == 0) continue;
     if (e.type == SDL_KEYDOWN && e.key.repeat == 0 &&

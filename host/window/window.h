@@ -88,6 +88,11 @@ class WindowFrontEnd : public HostFrontEnd {
   // Looks for the person's keys now and then while the program writes.
   void console_output(int handle, const char* bytes, size_t n) override;
   void hold_after_end(int status) override;
+  // Says under the program's message, in English and Japanese, that no log
+  // was found and one may be dropped on the window; holds as hold_after_end,
+  // until a key, the close or a readable regular file dropped on the window,
+  // whose path it returns (host/window/window_log_drop.cpp).
+  std::string wait_for_log(int status) override;
 
   int scale() const { return scale_; }
   SDL_Window* sdl_window() const { return window_; }
@@ -101,6 +106,10 @@ class WindowFrontEnd : public HostFrontEnd {
   void take_screenshot();
   void copy_text();  // the screen's words to the clipboard (host/screen_words.h)
   void say(const std::string& line) const;
+  // A file dropped on the window (SDL's drop event; it frees the name): kept
+  // as dropped_ while wait_for_log takes one and it can be read, else said
+  // why not on the screen; ignored while the program runs.
+  void take_drop(char* file);
 
   WindowOptions options_;
   KeyDelivery keys_;
@@ -114,6 +123,8 @@ class WindowFrontEnd : public HostFrontEnd {
   bool blink_shown_ = true;
   bool full_screen_ = false;
   bool closed_ = false;  // closed while the program worked
+  bool taking_drops_ = false;
+  std::string dropped_;
 };
 
 }  // namespace host

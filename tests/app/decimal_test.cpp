@@ -106,7 +106,7 @@ TEST(DecimalValue, WordFormAgreesWithTheTextForm) {
 }
 
 TEST(DecimalValue, LengthLimitsTheField) {
-  const std::string line = "1996/03/10 08:15:20 00:12:45   40";
+  const std::string line = "1996/03/10 08:15:20 00:12:45    40";
   EXPECT_EQ(decimal_value16(line.data() + 5, 2), 3);
   EXPECT_EQ(decimal_value(line.data() + 30, 4), 40);
   EXPECT_EQ(decimal_value("1234", 2), 12);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/e2e/run_program.h"
@@ -747,6 +748,62 @@ TEST_F(TtyInTmux, TheScreenIsWrittenInTheLocalesCharacterSet) {
         << shown;
     expect_terminal_as_found();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A terminal of 80 x 24 (xterm's default) is too small for 25 lines; the
+// screen that says so says that --rows=20 fits it, and only where it does.
+TEST_F(TtyInTmux, ATerminalOf24LinesIsToldThatRows20Fits) {
+  const Words args{"--date=1996-03-20", "3"};
+  headless("text:" + root_ + "/menu.txt ESC", args);
+  start_program(args);
+  wait_for_screen(dump("menu.txt"));
+  const std::string fits = "--rows=20 fits this terminal.";
+  for (const auto& [cols, rows, said] : {std::tuple{80, 24, true}, std::tuple{60, 24, false},
+                                         std::tuple{80, 19, false}}) {
+    tmux_->resize(cols, rows);
+    const std::string size = std::to_string(cols) + " x " + std::to_string(rows);
+    std::string small;
+    for (int i = 0; i < 1000; ++i) {
+      small = tmux_->capture();
+      if (small.find(size) != std::string::npos) break;
+      ::usleep(30000);
+    }
+    EXPECT_NE(small.find("80 x 25"), std::string::npos) << small;
+    EXPECT_NE(small.find(size), std::string::npos) << small;
+    EXPECT_EQ(small.find(fits) != std::string::npos, said) << size << "\n" << small;
+  }
+  tmux_->resize(80, 25);
+  wait_for_screen(dump("menu.txt"));
+  tmux_->keys({"Escape"});
+  EXPECT_EQ(wait_for_status(), 0);
+}
+
+// tmux answers the device attributes itself, without sixel: a sixel
+// picture forced there may not show, which is said after the run, below
+// what the program left.
+TEST_F(TtyInTmux, ASixelPictureForcedWhereTheTerminalDoesNotSaySoIsSaid) {
+  fs::remove(root_ + "/cwd/TELFEE.TEL");
+  start_program({"--graphics=sixel"});
+  EXPECT_EQ(wait_for_status(), 1);
+  expect_terminal_as_found();
+  const std::string after = tmux_->capture();
+  const size_t message = after.find(u8(u8"TELFEE.TELがありません！"));
+  const size_t hint = after.find("rukosa98p: --graphics=sixel was asked for, but the terminal did not say");
+  EXPECT_NE(message, std::string::npos) << after;
+  EXPECT_NE(hint, std::string::npos) << after;
+  EXPECT_LT(message, hint) << after;
+  // Asked for by default, the picture is what the terminal says it shows:
+  // nothing to say.
+  fs::remove(root_ + "/status");
+  tmux_.reset();
+  tmux_ = std::make_unique<Tmux>("rk98-" + std::to_string(::getpid()) + "-auto");
+  start_program({});
+  EXPECT_EQ(wait_for_status(), 1);
+  EXPECT_EQ(tmux_->capture().find("--graphics"), std::string::npos) << tmux_->capture();
 }
 
 }  // namespace

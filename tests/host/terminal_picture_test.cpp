@@ -74,6 +74,10 @@ TEST(TerminalPicture, ThePictureIsCentredWhereItFits) {
   EXPECT_EQ(a.column, 1);
   EXPECT_FALSE(host::place_picture(31, 110, 6, 13).fits);
   EXPECT_FALSE(host::place_picture(34, 106, 6, 13).fits);
+  // The least it needs, as the README says: 107 x 32 cells.
+  EXPECT_TRUE(host::place_picture(32, 107, 6, 13).fits);
+  EXPECT_FALSE(host::place_picture(31, 107, 6, 13).fits);
+  EXPECT_FALSE(host::place_picture(32, 106, 6, 13).fits);
   // Dots per cell unknown: the top left of a terminal larger than the screen.
   const host::PicturePlace b = host::place_picture(26, 80, 0, 0);
   EXPECT_TRUE(b.fits);

@@ -53,11 +53,27 @@ TEST(TerminalProbe, TheAnswersChooseThePictureAndTheWidth) {
 }
 
 TEST(TerminalProbe, WhatTheOptionsNameIsNotAsked) {
-  host::TerminalProbe both(TerminalGraphics::kSixel, AmbiguousWidth::kWide);
+  host::TerminalProbe both(TerminalGraphics::kBraille, AmbiguousWidth::kWide);
   EXPECT_FALSE(both.asks());
   EXPECT_EQ(both.questions(), "");
-  EXPECT_EQ(both.picture(), TerminalGraphics::kSixel);
+  EXPECT_EQ(both.picture(), TerminalGraphics::kBraille);
   EXPECT_TRUE(both.ambiguous_wide());
+
+  // A picture forced is asked about, to be said after the run when the
+  // terminal did not say it shows it, and stays what was forced.
+  for (const TerminalGraphics forced : {TerminalGraphics::kSixel, TerminalGraphics::kKitty}) {
+    host::TerminalProbe probe(forced, AmbiguousWidth::kWide);
+    EXPECT_TRUE(probe.asks());
+    EXPECT_EQ(probe.questions(), "\x1b[2;1H\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c");
+    EXPECT_FALSE(probe.said_kitty());
+    EXPECT_FALSE(probe.take(graphics("i=31;OK")));
+    EXPECT_TRUE(probe.said_kitty());
+    EXPECT_FALSE(probe.said_sixel());
+    EXPECT_FALSE(probe.take(attributes({62, 4})));
+    EXPECT_TRUE(probe.said_sixel());
+    EXPECT_EQ(probe.picture(), forced);
+    EXPECT_TRUE(probe.ambiguous_wide());
+  }
 
   host::TerminalProbe width_only(TerminalGraphics::kNone, AmbiguousWidth::kDetect);
   EXPECT_EQ(width_only.questions(), "\x1b[2;1H\xe2\x94\x80\x1b[6n\x1b[c");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/host/window_xvfb.h"
+#include "tests/host/xdnd_source.h"
 #include "tests/support/child_wait.h"
 #include "tests/support/png_file.h"
 #include "tests/support/process.h"
@@ -189,18 +190,18 @@ TEST_F(WindowProgram, ScaleTooLargeIsReducedAndTheScreenshotGoesWhereAsked) {
 // from a desktop would vanish with the message; --hold keeps it, with the
 // end in its title, until a key.
 TEST_F(WindowProgram, HoldKeepsTheScreenOfAnErrorEndUntilAKey) {
-  fs::remove(root_ + "/TELFEE.TEL");
+  // Month 13: the log holds no such month.
   const std::string d = root_ + "/";
-  const pid_t pid = spawn({binary(), "--display=headless", "--snapshot=" + d + "end.png", "3"},
+  const pid_t pid = spawn({binary(), "--display=headless", "--snapshot=" + d + "end.png", "13"},
                           root_, {});
   ASSERT_GT(pid, 0);
   ASSERT_EQ(wait_status(pid), 1);
 
-  pid_ = spawn({binary(), "--display=window", "--scale=1", "3"}, root_, window_environment());
+  pid_ = spawn({binary(), "--display=window", "--scale=1", "13"}, root_, window_environment());
   EXPECT_EQ(wait_status(pid_), 1) << "the window's run did not end by itself";
   pid_ = -1;
 
-  unsigned long window = start_window({"--hold", "--scale=1", "3"}, "",
+  unsigned long window = start_window({"--hold", "--scale=1", "13"}, "",
                                       "RUKOSA98 (rukosa98p) - ended (status 1): press a key to close");
   ASSERT_NE(window, 0u) << "no held window appeared";
   expect_window_shows(window, d + "end.png");
@@ -208,6 +209,37 @@ TEST_F(WindowProgram, HoldKeepsTheScreenOfAnErrorEndUntilAKey) {
   EXPECT_EQ(::waitpid(pid_, &wstatus, WNOHANG), 0) << "the held window's process ended";
   xvfb::send_key(window, kKeysymSpace);
   EXPECT_EQ(wait_status(pid_), 1);
+  pid_ = -1;
+}
+
+// Without a log the held window takes one dropped on it (a real XDND drop,
+// as a file manager makes it) and the program starts again on it there.
+TEST_F(WindowProgram, WithoutALogTheHeldWindowTakesADroppedOne) {
+  const std::string d = root_ + "/";
+  fs::create_directory(d + "my logs");
+  const std::string log = d + "my logs/calls of march.tel";
+  fs::rename(d + "TELFEE.TEL", log);
+  const pid_t pid = spawn({binary(), "--display=headless", "--date=1996-03-20", "--log=" + log,
+                           "--keys=snap:" + d + "menu.png ESC", "3"},
+                          root_, {});
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(wait_status(pid), 0);
+
+  unsigned long window = start_window(
+      {"--hold", "--scale=1", "--date=1996-03-20", "3"}, "",
+      "RUKOSA98 (rukosa98p) - ended (status 1): drop a TELFEE.TEL here, or press a key to close");
+  ASSERT_NE(window, 0u) << "no window waiting for a log appeared";
+  std::string why;
+  ASSERT_TRUE(xdnd::drop_file(window, log, why)) << why;
+  window = 0;
+  for (int i = 0; i < 1000 && window == 0; ++i) {
+    window = xvfb::find_window("RUKOSA98 (rukosa98p)");
+    if (window == 0) ::usleep(30000);
+  }
+  ASSERT_NE(window, 0u) << "the program did not start again on the dropped log";
+  expect_window_shows(window, d + "menu.png");
+  xvfb::request_close(window);
+  EXPECT_EQ(wait_status(pid_), 130);
   pid_ = -1;
 }
 

@@ -8,10 +8,14 @@ source_dir=$2
 here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "check_package: $*" >&2; exit 1; }
 
-(cd "$build" && cpack -G DEB >/dev/null)
+# Packaged into a directory of its own (cpack -B), which is where it must land.
+root=$(mktemp -d /tmp/rukosa-deb.XXXXXX)
+packages=$(mktemp -d /tmp/rukosa-cpack.XXXXXX)
+trap 'rm -rf "$root" "$packages"' EXIT
+(cd "$build" && cpack -G DEB -B "$packages" >/dev/null)
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
-deb=$build/rukosa98_${version}_amd64.deb
-[ -f "$deb" ] || fail "no $deb"
+deb=$packages/rukosa98_${version}_amd64.deb
+[ -f "$deb" ] || fail "no $deb: cpack -B was not followed"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 recommends=$(dpkg-deb -f "$deb" Recommends)
@@ -32,8 +36,6 @@ fi
 lintian --fail-on error --tag-display-limit 0 "$deb" 2> >(grep -v 'root privileges' >&2) ||
   fail "lintian reports errors"
 
-root=$(mktemp -d /tmp/rukosa-deb.XXXXXX)
-trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 "$here/run_installed.sh" "$root/usr" "$source_dir"
 echo "check_package: $(basename "$deb") passes lintian and runs extracted"

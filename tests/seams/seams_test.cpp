@@ -23,7 +23,10 @@ const char* const kMachineInterfaces[] = {"pc98/memory.h", "pc98/cpu.h", "pc98/l
 // only by the programs' mains: host/main.cpp, and host/web/web_main.cpp for
 // the browser.
 const char* const kHostMains[] = {"host/main.cpp", "host/web/web_main.cpp"};
-const char* const kProgramEntries[] = {"program/app/entry.h", "program/app/call_log.h"};
+// The entry, and the log's layout and decimal reading (the --log file's
+// place, and the host's hints about the log).
+const char* const kProgramEntries[] = {"program/app/entry.h", "program/app/call_log.h",
+                                       "program/app/decimal.h"};
 
 struct Include {
   bool angle;        // <...> rather than "..."

@@ -198,3 +198,20 @@ test('the node build refuses what it cannot read right', { timeout: 60000 }, () 
   assert.deepStrictEqual(fs.readdirSync(root).filter((n) => n.startsWith('t')), []);
   fs.rmSync(root, { recursive: true, force: true });
 });
+
+// The page's files, each with a gzipped copy beside it that the server may
+// send instead: the same bytes once unpacked.
+test('each file of the page has its gzipped copy', () => {
+  const zlib = require('zlib');
+  const page = path.join(webBuild, 'page');
+  const served = fs.readdirSync(page).filter((n) => /\.(html|js|css|wasm|TEL)$/.test(n));
+  for (const want of ['index.html', 'page.js', 'worker.js', 'offline.js', 'rukosa.css', 'TELFEE.TEL',
+    'rukosa98p-web.js', 'rukosa98p-web.wasm', 'rukosa98-web.js', 'rukosa98-web.wasm'])
+    assert.ok(served.includes(want), `the page has no ${want}`);
+  for (const name of served) {
+    const copy = path.join(page, `${name}.gz`);
+    assert.ok(fs.existsSync(copy), `${name} has no gzipped copy`);
+    assert.ok(zlib.gunzipSync(fs.readFileSync(copy)).equals(fs.readFileSync(path.join(page, name))),
+      `${name}.gz is not ${name}`);
+  }
+});

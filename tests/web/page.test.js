@@ -87,6 +87,28 @@ for (const program of ['rukosa98p', 'rukosa98']) {
   });
 }
 
+// A log chosen: the month offered is its last record's; a month it does
+// not hold ends the program with its own message, and the host's lines on
+// which months it holds show beside the screen, naming the chosen file.
+test('a chosen log offers its latest month, and the host\'s hints show beside the screen', { timeout: 60000 }, async () => {
+  const page = await newPage();
+  const dir = tempDir('hints');
+  const record = (month, day, fee) =>
+    `1996/${String(month).padStart(2, '0')}/${String(day).padStart(2, '0')} 08:15:20 00:12:45  ${String(fee).padStart(4)}${' '.repeat(20)}\r\n`;
+  const log = path.join(dir, 'calls.tel');
+  fs.writeFileSync(log, record(1, 5, 100) + record(2, 1, 1560) + record(2, 3, 10));
+  await page.setInputFiles('#log-file', log);
+  await page.waitForFunction(() => document.getElementById('month').value === '2', null, { timeout: 10000 });
+  await page.selectOption('#month', '5');
+  await page.click('#start');
+  await page.waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 30000 });
+  assert.strictEqual(await page.evaluate(() => document.body.dataset.status), '1');
+  assert.match(await page.textContent('#console'), /その月のファイルはありません！/);
+  assert.match(await page.textContent('#hints'),
+    /^calls\.tel holds no fees for month 5; it holds months 1 and 2 \(its years are not read\)\nchoose one/);
+  await page.context().close();
+});
+
 test('files dropped on the page, Stop, and a run offline once the page has loaded', { timeout: 120000 }, async () => {
   const page = await newPage();
   // A log and a rukosa.dat dropped together: the log and edition S's summary.

@@ -73,9 +73,36 @@ async function compileEditions() {
   await fetch('worker.js');
 }
 
+// The month of the log's last record with a fee, among its last records:
+// the month the page offers for it. The record layout is a copy of the
+// program's (program/app/call_log.h: 56-byte records, the month in columns
+// 5-6, the fee in 30-33), read as the program reads a field.
+const kRecord = { size: 56, month: [5, 2], fee: [30, 4] };
+async function latestMonth(file) {
+  const records = Math.ceil(file.size / kRecord.size);
+  const from = Math.max(0, records - 64) * kRecord.size;
+  const bytes = new Uint8Array(await file.slice(from, file.size).arrayBuffer());
+  const field = (at, [column, width]) => {
+    const n = Number.parseInt(String.fromCharCode(...bytes.subarray(at + column, at + column + width)), 10);
+    return Number.isNaN(n) ? 0 : n;
+  };
+  for (let at = (Math.ceil(bytes.length / kRecord.size) - 1) * kRecord.size; at >= 0; at -= kRecord.size) {
+    if (at + kRecord.fee[0] >= bytes.length || field(at, kRecord.fee) === 0) continue;
+    const month = field(at, kRecord.month);
+    if (month >= 1 && month <= 12) return month;
+  }
+  return null;
+}
+
 function chooseLog(file) {
   state.log = file;
   $('log-name').textContent = file ? `${file.name} (${file.size.toLocaleString()} bytes)` : 'none / なし';
+  if (!file) return;
+  // Unless the month is chosen meanwhile.
+  state.monthChosen = false;
+  latestMonth(file).then((month) => {
+    if (month && state.log === file && !state.monthChosen) $('month').value = String(month);
+  }, () => {});
 }
 
 function chooseSummary(file) {
@@ -209,9 +236,10 @@ async function startRun() {
   context.fillRect(0, 0, canvas.width, canvas.height);
   $('console').textContent = '';
   $('screen-text').textContent = '';
+  $('hints').textContent = '';
   $('summary-download').hidden = true;
   const worker = takeWorker(name);
-  const run = { worker, files, asked: [], reading: 0 };
+  const run = { worker, files, asked: [], reading: 0, name };
   state.run = run;
   state.waits = 0;
   state.keysSent = 0;
@@ -264,6 +292,13 @@ function onWorkerMessage(run, m) {
       $('screen-text').textContent = m.text;
       document.body.dataset.words = String(Number(document.body.dataset.words || 0) + 1);
       break;
+    case 'host': {
+      // The host's lines (its hints about the log) beside the screen, the
+      // chosen file named as the person knows it.
+      const line = m.text.startsWith(`${run.name}: `) ? m.text.slice(run.name.length + 2) : m.text;
+      $('hints').textContent += line.split('/log/TELFEE.TEL').join(run.files.log.name);
+      break;
+    }
     case 'waiting':
       // Milliseconds from the page's start and from the run's to the first wait.
       if (m.waits === 1) {
@@ -400,6 +435,7 @@ for (let m = 1; m <= 12; m += 1) {
   option.textContent = String(m);
   $('month').appendChild(option);
 }
+$('month').addEventListener('change', () => { state.monthChosen = true; });
 window.addEventListener('resize', fitScreen);
 fitScreen();
 context.fillRect(0, 0, canvas.width, canvas.height);

@@ -180,7 +180,9 @@ async function prepare(request) {
       return {};
     },
     print: (text) => postMessage({ type: 'text', handle: 1, text: text + '\n' }),
-    printErr: (text) => postMessage({ type: 'text', handle: 2, text: text + '\n' }),
+    // The C library's standard error carries the host's lines (the
+    // program's own console output comes through the front end).
+    printErr: (text) => postMessage({ type: 'host', text: text + '\n' }),
   });
 }
 

@@ -1,0 +1,55 @@
+// The host's hints about the call log after a run, in English on standard
+// error: which months a log holds when the program found no data for the
+// month, and a log that is not in 56-byte CR LF records.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// How the program reads its log, handed over by its main: the record
+// layout (program/app/call_log.h is its one home) and its decimal reading.
+struct LogLayout {
+  long record_size = 0;
+  long month_column = 0;
+  size_t month_width = 0;
+  long fee_column = 0;
+  size_t fee_width = 0;
+  int32_t (*decimal)(const char* text, size_t length) = nullptr;
+};
+
+// What a log's bytes are, read as the program reads them.
+struct LogShape {
+  bool readable = false;
+  long long size = 0;
+  // The fee the program's first pass sums for each month it meets (fees up
+  // to the first record without one; 32-bit, wrapping as the program's do).
+  std::map<int, uint32_t> fees;
+  int last_month = 0;  // the month of the last record that pass sums a fee of
+  enum class Ends { kCrLf, kLfOnly, kStray } ends = Ends::kCrLf;
+  long long line_bytes = 0;   // kLfOnly: the first line's length, LF included
+  long long bad_record = -1;  // kStray: the first record not ending in CR LF (from 0)
+};
+LogShape read_log_shape(const std::string& path, const LogLayout& layout);
+
+// The months with a fee, in order.
+std::vector<int> months_with_fees(const LogShape& shape);
+
+// The hint lines (without the program's name) for a log at path of that
+// shape. month_asked: the month the program looked for and found no fee in,
+// when it ended so.
+std::vector<std::string> log_hint_lines(const std::string& program, const std::string& path,
+                                        const LogShape& shape, std::optional<int> month_asked);
+
+// After a run: the lines for the log the program read, if it read one
+// (status, the program's words after its path, the month it took). Empty
+// when there is nothing to say.
+std::vector<std::string> log_hints_after_run(const std::string& program, int status,
+                                             const std::vector<std::string>& program_words,
+                                             const LogLayout& layout);
+
+}  // namespace host
