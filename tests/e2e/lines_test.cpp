@@ -52,22 +52,6 @@ std::vector<std::string> screens_of(const std::string& out) {
   return screens;
 }
 
-// A text dump as the lines front end writes it: blanks at the ends of the
-// lines and empty lines at the end dropped.
-std::string trimmed(const std::string& dump) {
-  std::vector<std::string> lines;
-  size_t from = 0;
-  for (size_t end; (end = dump.find('\n', from)) != std::string::npos; from = end + 1) {
-    std::string line = dump.substr(from, end - from);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    lines.push_back(line);
-  }
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
-}
-
 // Texts of the screen are UTF-8; this file's plain literals are Shift-JIS.
 std::string u8s(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
@@ -134,8 +118,8 @@ TEST_F(Lines, AWholeSessionInAPipeIsWhatTheHeadlessDumpsShow) {
   // Each wait shows one screen, the same screen twice is written once.
   std::vector<std::string> dumps;
   for (int i = 0; i < waits; ++i)
-    dumps.push_back(trimmed(e2e::read_file(root_ + "/d" + std::to_string(i))));
-  dumps.push_back(trimmed(e2e::read_file(root_ + "/last")));
+    dumps.push_back(e2e::without_trailing_blanks(e2e::read_file(root_ + "/d" + std::to_string(i))));
+  dumps.push_back(e2e::without_trailing_blanks(e2e::read_file(root_ + "/last")));
   std::vector<std::string> expected;
   for (const std::string& d : dumps)
     if (expected.empty() || expected.back() != d) expected.push_back(d);

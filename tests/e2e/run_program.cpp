@@ -10,6 +10,23 @@
 
 namespace e2e {
 
+std::string without_trailing_blanks(const std::string& screen) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  while (from < screen.size()) {
+    size_t end = screen.find('\n', from);
+    if (end == std::string::npos) end = screen.size();
+    std::string line = screen.substr(from, end - from);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(line);
+    from = end + 1;
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
 std::string read_file(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());

@@ -33,6 +33,10 @@ bool tty_waits_for_key(pid_t pid);
 // rest of a sequence, or its answers): a poll of the terminal alone.
 std::optional<long> tty_waits_for_more(pid_t pid);
 
+// A screen's text with the blanks at the ends of its lines, and its empty
+// lines at the end, dropped; each line ends in "\n".
+std::string without_trailing_blanks(const std::string& screen);
+
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 // The names in a directory, sorted.

@@ -67,17 +67,7 @@ std::string readable(const std::string& screen) {
     }
     text += screen[i];
   }
-  std::istringstream in(text);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    lines.push_back(line);
-  }
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
-  std::string out;
-  for (const std::string& l : lines) out += l + "\n";
-  return out;
+  return e2e::without_trailing_blanks(text);
 }
 
 bool has_braille(const std::string& screen) {

@@ -8,9 +8,10 @@ const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
 const { spawnSync } = require('child_process');
-const { top, webBuild, tempDir, runProgram, native, servePage, launchBrowser } = require('./support');
+const { top, webBuild, tempDir, runProgram, native, servePage } = require('./support');
 const {
   sampleLog, date, menuSteps, nativeRun, pixels, assertSameDots, settled, download, screenshot, startSample,
+  pageSession,
 } = require('./page_support');
 
 async function startRun(page, { log, program, summary, month }) {
@@ -22,24 +23,9 @@ async function startRun(page, { log, program, summary, month }) {
   await page.click('#start');
 }
 
-let server;
-let browser;
-test.before(async () => {
-  server = await servePage();
-  browser = await launchBrowser();
-});
-test.after(async () => {
-  if (browser) await browser.close();
-  if (server) server.stop();
-});
+const session = pageSession();
 
-async function newPage() {
-  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 1400, height: 1000 } });
-  const page = await context.newPage();
-  await page.goto(server.url);
-  await page.waitForFunction(() => document.body.dataset.state === 'ready', null, { timeout: 30000 });
-  return page;
-}
+const newPage = () => session.open({ viewport: { width: 1400, height: 1000 } });
 
 for (const program of ['rukosa98p', 'rukosa98']) {
   test(`${program}: the summary, a per-day list and a graph as the native snapshots`, { timeout: 180000 }, async () => {
@@ -134,7 +120,7 @@ test('files dropped on the page, Stop, and a run offline once the page has loade
   // Offline: the page reloads and runs from what its service worker kept.
   await page.waitForFunction(() => document.body.dataset.offline === 'ready', null, { timeout: 30000 });
   await page.context().setOffline(true);
-  await page.goto(server.url + '#sample');
+  await page.goto(session.server.url + '#sample');
   await settled(page);
   assert.strictEqual(await page.evaluate(() => document.body.dataset.waits), '1');
   await page.context().close();
@@ -148,7 +134,7 @@ test('a new build of the page while the old one is open', { timeout: 120000 }, a
   const dir = path.join(tempDir('update'), 'page');
   fs.cpSync(path.join(webBuild, 'page'), dir, { recursive: true });
   const local = await servePage(dir);
-  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  const context = await session.browser.newContext({ viewport: { width: 1400, height: 1000 } });
   try {
     const page = await context.newPage();
     await page.goto(local.url);
@@ -198,11 +184,11 @@ test('a new build of the page while the old one is open', { timeout: 120000 }, a
 // reload of one while its program runs: each tab runs its own program, and
 // the reloaded one runs again from the start.
 test('two tabs at once, and a reload while one runs', { timeout: 120000 }, async () => {
-  const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
+  const context = await session.browser.newContext({ viewport: { width: 1400, height: 1000 } });
   try {
     const open = async () => {
       const page = await context.newPage();
-      await page.goto(server.url);
+      await page.goto(session.server.url);
       await page.waitForFunction(() => document.body.dataset.state === 'ready', null, { timeout: 30000 });
       return page;
     };
@@ -249,7 +235,7 @@ test('the page\'s worker reaches no other origin', { timeout: 60000 }, async () 
   await new Promise((resolve) => other.listen(0, '127.0.0.1', resolve));
   // Another port is another origin.
   const elsewhere = `http://127.0.0.1:${other.address().port}/`;
-  const context = await browser.newContext();
+  const context = await session.browser.newContext();
   try {
     // The other server answers whoever asks (so that nothing reached is the policy's doing).
     await fetch(`${elsewhere}check`);
@@ -257,7 +243,7 @@ test('the page\'s worker reaches no other origin', { timeout: 60000 }, async () 
     reached = [];
     const page = await context.newPage();
     const workerMade = page.waitForEvent('worker', { timeout: 30000 });
-    await page.goto(server.url);
+    await page.goto(session.server.url);
     await page.waitForFunction(() => document.body.dataset.state === 'ready', null, { timeout: 30000 });
     const worker = await workerMade;
     const tried = await worker.evaluate(async ({ elsewhere, own }) => {
@@ -288,10 +274,10 @@ test('the page\'s worker reaches no other origin', { timeout: 60000 }, async () 
           }
         }),
       };
-    }, { elsewhere, own: new URL('worker.js', server.url).href });
+    }, { elsewhere, own: new URL('worker.js', session.server.url).href });
     assert.deepStrictEqual(tried, { own: 'reached', fetch: 'refused', image: 'refused', script: 'refused', socket: 'refused' });
     // A moment for anything sent to arrive: the page's own origin, asked after, answers first.
-    await worker.evaluate((own) => fetch(own), new URL('index.html', server.url).href);
+    await worker.evaluate((own) => fetch(own), new URL('index.html', session.server.url).href);
     assert.deepStrictEqual(reached, [], 'requests from the worker reached another origin');
   } finally {
     await context.close();
@@ -312,9 +298,9 @@ test('the screen scales by whole display pixels', { timeout: 60000 }, async () =
     { ratio: 1.5, width: 2000, dots: 4 },
   ];
   for (const c of cases) {
-    const context = await browser.newContext({ viewport: { width: c.width, height: 1600 }, deviceScaleFactor: c.ratio });
+    const context = await session.browser.newContext({ viewport: { width: c.width, height: 1600 }, deviceScaleFactor: c.ratio });
     const page = await context.newPage();
-    await page.goto(server.url);
+    await page.goto(session.server.url);
     const measure = () => page.evaluate(() => {
       const r = document.getElementById('screen').getBoundingClientRect();
       return { width: r.width * devicePixelRatio, height: r.height * devicePixelRatio };

@@ -5,7 +5,8 @@ const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
 const { PNG } = require('pngjs');
-const { top, runProgram, native } = require('./support');
+const test = require('node:test');
+const { top, runProgram, native, servePage, launchBrowser } = require('./support');
 
 const sampleLog = path.join(top, 'examples', 'TELFEE.TEL');
 const date = '1996-05-02';
@@ -104,7 +105,31 @@ async function startSample(page, { program, summary } = {}) {
 }
 
 
+// The page served and a browser, for the tests of one file: started before
+// them and stopped after them. open(options) gives a new page of a new
+// context, loaded and ready.
+function pageSession() {
+  const session = { server: null, browser: null };
+  test.before(async () => {
+    session.server = await servePage();
+    session.browser = await launchBrowser();
+  });
+  test.after(async () => {
+    if (session.browser) await session.browser.close();
+    if (session.server) session.server.stop();
+  });
+  session.open = async (options = {}) => {
+    const context = await session.browser.newContext({ acceptDownloads: true, ...options });
+    const page = await context.newPage();
+    await page.goto(session.server.url);
+    await page.waitForFunction(() => document.body.dataset.state === 'ready', null, { timeout: 30000 });
+    return page;
+  };
+  return session;
+}
+
 module.exports = {
+  pageSession,
   sampleLog, date, menuSteps, scriptToken, nativeRun, pixels, assertSameDots, settled, download, screenshot,
   startSample,
 };

@@ -7,29 +7,15 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
-const { tempDir, servePage, launchBrowser } = require('./support');
+const { tempDir } = require('./support');
 const {
   sampleLog, date, nativeRun, pixels, assertSameDots, settled, screenshot, startSample,
+  pageSession,
 } = require('./page_support');
 
-let server;
-let browser;
-test.before(async () => {
-  server = await servePage();
-  browser = await launchBrowser();
-});
-test.after(async () => {
-  if (browser) await browser.close();
-  if (server) server.stop();
-});
+const session = pageSession();
 
-async function open(options) {
-  const context = await browser.newContext({ acceptDownloads: true, ...options });
-  const page = await context.newPage();
-  await page.goto(server.url);
-  await page.waitForFunction(() => document.body.dataset.state === 'ready', null, { timeout: 30000 });
-  return page;
-}
+const open = (options) => session.open(options);
 
 // Every screen of the program: the summary, both lists, both graphs, the
 // month change and the menu's cursor.
@@ -171,7 +157,7 @@ test('the screen as text: read out as each screen settles, copied, and Tab leave
   const steps = [{ keys: [], shot: 'menu' }, { keys: ['3', 'Enter'], shot: 'charges' }, { keys: [' '], shot: null }];
   nativeRun('rukosa98p', dir, steps);
   const page = await open({ viewport: { width: 1400, height: 1000 } });
-  await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: session.server.url });
   const region = await page.evaluate(() => {
     const e = document.getElementById('screen-text');
     return { live: e.getAttribute('aria-live'), name: document.getElementById(e.getAttribute('aria-labelledby')).textContent };
