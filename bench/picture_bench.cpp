@@ -1,6 +1,8 @@
 // What a whole redraw of the screen as a terminal picture costs the
 // program: the composite 640 x 400 screen, its sixel and kitty encodings,
-// on the main menu's screen (the banner on the graphics plane, text over it).
+// the braille screen from scratch and with the plane's cells kept, and a
+// screenshot's PNG, on the main menu's screen (the banner on the graphics
+// plane, text over it) and a graph's.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include "program/bigtext/banner.h"
 #include "program/bigtext/large_text.h"
 #include "host/plane_text.h"
+#include "host/png.h"
 #include "host/tty/terminal_picture.h"
 #include "host/tty/tty.h"
 #include "pc98/machine.h"
@@ -64,9 +67,11 @@ void BM_ComposeScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeScreen)->Unit(benchmark::kMillisecond);
 
-// A whole redraw: compose, then encode (range 0: sixel, 1: kitty).
+// A whole redraw: compose, then encode (first range 0: sixel, 1: kitty;
+// second range 0: the menu, 1: a graph).
 void BM_WholeRedraw(benchmark::State& state) {
-  start_menu_screen();
+  if (state.range(1) == 0) start_menu_screen();
+  else start_graph_screen();
   std::vector<uint8_t> rgb;
   size_t bytes = 0;
   for (auto _ : state) {
@@ -92,6 +97,35 @@ void BM_BrailleScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_BrailleScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The braille screen as the tty draws it after a key that changed text
+// only: the plane's cells kept (its bytes compared), the text composed.
+void BM_BrailleScreenKept(benchmark::State& state) {
+  if (state.range(0) == 0) start_menu_screen();
+  else start_graph_screen();
+  host::PlaneCellsCache kept;
+  for (auto _ : state) {
+    const std::vector<host::TtyCell> cells = host::compose_tty_screen(true, &kept.current(), false);
+    benchmark::DoNotOptimize(cells.data());
+  }
+  stop_graphics_bios();
+}
+BENCHMARK(BM_BrailleScreenKept)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A screenshot: the screen as a PNG file's bytes (range 0: the menu, 1: a
+// graph).
+void BM_ScreenPng(benchmark::State& state) {
+  if (state.range(0) == 0) start_menu_screen();
+  else start_graph_screen();
+  std::string bytes;
+  for (auto _ : state) {
+    if (!host::screen_png(bytes)) std::abort();
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+  stop_graphics_bios();
+}
+BENCHMARK(BM_ScreenPng)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_PlaneText(benchmark::State& state) {
   if (state.range(0) == 0) start_menu_screen();
   else start_graph_screen();
@@ -109,7 +143,7 @@ void BM_PlaneText(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaneText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_WholeRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeRedraw)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -188,10 +188,18 @@ bool touched_straight(const InkRows& ink, const Glyph& g, int x, int y) {
 }  // namespace
 
 void read_plane_dots(std::vector<uint8_t>& dots) {
+  // Eight dots of each plane's byte at a time, bit 7 the leftmost.
   dots.resize(static_cast<size_t>(pc98::kGraphicsWidth) * pc98::kGraphicsHeight);
-  for (int y = 0; y < pc98::kGraphicsHeight; ++y)
-    for (int x = 0; x < pc98::kGraphicsWidth; ++x)
-      dots[static_cast<size_t>(y) * pc98::kGraphicsWidth + x] = pc98::graphics_dot(x, y);
+  const uint8_t* blue = pc98::graphics_plane(0);
+  const uint8_t* red = pc98::graphics_plane(1);
+  const uint8_t* green = pc98::graphics_plane(2);
+  for (int i = 0; i < pc98::kPlaneBytes; ++i) {
+    uint8_t* d = &dots[static_cast<size_t>(i) * 8];
+    for (int bit = 0; bit < 8; ++bit) {
+      const int shift = 7 - bit;
+      d[bit] = static_cast<uint8_t>((blue[i] >> shift & 1) | (red[i] >> shift & 1) << 1 | (green[i] >> shift & 1) << 2);
+    }
+  }
 }
 
 std::vector<PlaneChar> take_plane_text(std::vector<uint8_t>& dots, int cell_height) {

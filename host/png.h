@@ -9,7 +9,8 @@
 namespace host {
 
 // An RGB image (three bytes a pixel, row by row) as the bytes of a PNG file;
-// false when none can be made.
+// false when none can be made. An image of 16 colours or fewer (the screen
+// has 8) is written with a palette: the same dots in a smaller file.
 bool png_of_rgb(const std::vector<uint8_t>& rgb, int width, int height, std::string& bytes);
 
 // The screen as it is now, blinking glyphs shown.

@@ -81,6 +81,7 @@ void unused(Regs& r) { answer(r, kOk); }
 
 }  // namespace lio
 
+const uint8_t* graphics_plane(int p) { return lio::plane(p); }
 uint8_t graphics_dot(int x, int y) { return lio::dot(x, y); }
 void set_graphics_dot(int x, int y, uint8_t colour) { lio::set_dot(x, y, static_cast<uint8_t>(colour & 7)); }
 

@@ -23,6 +23,10 @@ constexpr uint16_t kLioTableCountOff = 0x0000;
 constexpr uint16_t kLioTableEntriesOff = 0x0004;
 constexpr int kLioEntries = 17;
 
+constexpr int kPlaneBytes = kGraphicsWidth / 8 * kGraphicsHeight;
+
+// The bytes of colour plane p (0 blue, 1 red, 2 green), kPlaneBytes of them.
+const uint8_t* graphics_plane(int p);
 // The colour (0-7) of one dot of the graphics plane; 0 outside the screen.
 uint8_t graphics_dot(int x, int y);
 // Set one dot straight in the planes (the machine's own use and tests).

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "host/png.h"
+
 namespace host {
 namespace {
 
@@ -108,15 +110,22 @@ std::string encode_sixel(const std::vector<uint8_t>& rgb, int width, int height)
 }
 
 std::string encode_kitty(const std::vector<uint8_t>& rgb, int width, int height, int id) {
-  const std::string data = base64(rgb.data(), static_cast<size_t>(width) * height * 3);
+  // A PNG (f=100) of the screen's eight colours is a palette PNG of some
+  // kilobytes where the raw dots are 768,000 bytes; the raw dots (f=24) only
+  // when no PNG can be made.
+  std::string png;
+  const bool as_png = png_of_rgb(rgb, width, height, png);
+  const std::string data = as_png ? base64(reinterpret_cast<const uint8_t*>(png.data()), png.size())
+                                  : base64(rgb.data(), static_cast<size_t>(width) * height * 3);
   std::string out = kitty_delete(id);
   constexpr size_t kChunk = 4096;
   for (size_t at = 0; at < data.size() || at == 0; at += kChunk) {
     const bool more = at + kChunk < data.size();
     out += kKittyEscStart;
     if (at == 0) {
-      out += "a=T,f=24,s=" + std::to_string(width) + ",v=" + std::to_string(height) +
-             ",i=" + std::to_string(id) + ",C=1,q=2,";
+      out += as_png ? std::string("a=T,f=100")
+                    : "a=T,f=24,s=" + std::to_string(width) + ",v=" + std::to_string(height);
+      out += ",i=" + std::to_string(id) + ",C=1,q=2,";
     }
     out += more ? "m=1;" : "m=0;";
     out.append(data, at, kChunk);

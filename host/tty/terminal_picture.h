@@ -13,10 +13,11 @@ namespace host {
 // in raster attributes, and runs of one sixel as repeats.
 std::string encode_sixel(const std::vector<uint8_t>& rgb, int width, int height);
 
-// The kitty graphics protocol: the raw RGB dots (f=24) in base64, in chunks
-// of 4096 characters, as image id with one placement at the cursor that
-// does not move the cursor; the terminal answers nothing (q=2). The image's
-// earlier placements are deleted first.
+// The kitty graphics protocol: the dots as a PNG file (f=100, a palette PNG
+// for the screen's eight colours; the raw RGB dots, f=24, where no PNG can be
+// made) in base64, in chunks of 4096 characters, as image id with one
+// placement at the cursor that does not move the cursor; the terminal
+// answers nothing (q=2). The image's earlier placements are deleted first.
 std::string encode_kitty(const std::vector<uint8_t>& rgb, int width, int height, int id);
 
 // The kitty graphics command that deletes image id and its placements from

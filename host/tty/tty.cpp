@@ -434,7 +434,8 @@ void TtyFrontEnd::draw() {
   const int top = (LINES - rows) / 2;
   const int left = (COLS - pc98::kTextColumns) / 2;
   const std::vector<TtyCell> cells =
-      compose_tty_screen(blink_on_now(), options_.graphics != TerminalGraphics::kNone,
+      compose_tty_screen(blink_on_now(),
+                         options_.graphics != TerminalGraphics::kNone ? &plane_cells_.current() : nullptr,
                          probe_.ambiguous_wide());
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < pc98::kTextColumns; ++c) {

@@ -87,6 +87,7 @@ class TtyFrontEnd : public HostFrontEnd {
   uint64_t probe_sent_ms_ = 0;
   bool picture_shown_ = false;  // the terminal shows last_rgb_ now
   std::vector<uint8_t> last_rgb_;
+  PlaneCellsCache plane_cells_;  // the braille behind the text, kept while the plane stays
 };
 
 }  // namespace host

@@ -2,6 +2,7 @@
 #include "host/tty/tty_screen.h"
 
 #include <array>
+#include <cstring>
 
 #include "host/tty/ambiguous_width.h"
 #include "host/plane_text.h"
@@ -78,16 +79,44 @@ BrailleCell braille_for_cell(const std::vector<uint8_t>& dots, int row, int colu
   return cell;
 }
 
-std::vector<TtyCell> compose_tty_screen(bool blink_on, bool graphics, bool ambiguous_wide) {
-  const int rows = pc98::screen_rows();
-  const int cell_height = pc98::kGraphicsHeight / rows;
+PlaneCells compose_plane_cells(int cell_height) {
+  PlaneCells plane;
+  plane.cell_height = cell_height;
   std::vector<uint8_t> dots;
-  std::vector<PlaneChar> plane_text;
-  if (graphics) {
-    read_plane_dots(dots);
-    plane_text = take_plane_text(dots, cell_height);  // the rest stays braille
-  }
+  read_plane_dots(dots);
+  plane.text = take_plane_text(dots, cell_height);  // the rest stays braille
+  const int rows = pc98::kGraphicsHeight / cell_height;
+  plane.braille.resize(static_cast<size_t>(rows) * pc98::kTextColumns);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < pc98::kTextColumns; ++c)
+      plane.braille[static_cast<size_t>(r) * pc98::kTextColumns + c] = braille_for_cell(dots, r, c, cell_height);
+  return plane;
+}
 
+const PlaneCells& PlaneCellsCache::current() {
+  const int cell_height = pc98::kGraphicsHeight / pc98::screen_rows();
+  bool same = cells_.cell_height == cell_height && planes_.size() == 3 * size_t{pc98::kPlaneBytes};
+  for (int p = 0; p < 3 && same; ++p)
+    same = std::memcmp(planes_.data() + static_cast<size_t>(p) * pc98::kPlaneBytes, pc98::graphics_plane(p),
+                       pc98::kPlaneBytes) == 0;
+  if (same) return cells_;
+  planes_.resize(3 * size_t{pc98::kPlaneBytes});
+  for (int p = 0; p < 3; ++p)
+    std::memcpy(planes_.data() + static_cast<size_t>(p) * pc98::kPlaneBytes, pc98::graphics_plane(p),
+                pc98::kPlaneBytes);
+  cells_ = compose_plane_cells(cell_height);
+  return cells_;
+}
+
+std::vector<TtyCell> compose_tty_screen(bool blink_on, bool graphics, bool ambiguous_wide) {
+  if (!graphics) return compose_tty_screen(blink_on, nullptr, ambiguous_wide);
+  const PlaneCells plane = compose_plane_cells(pc98::kGraphicsHeight / pc98::screen_rows());
+  return compose_tty_screen(blink_on, &plane, ambiguous_wide);
+}
+
+std::vector<TtyCell> compose_tty_screen(bool blink_on, const PlaneCells* plane, bool ambiguous_wide) {
+  const int rows = pc98::screen_rows();
+  const bool graphics = plane != nullptr && plane->cell_height * rows == pc98::kGraphicsHeight;
   std::vector<TtyCell> cells(static_cast<size_t>(rows) * pc98::kTextColumns);
   for (int r = 0; r < rows; ++r) {
     bool covered = false;  // this column is the right half of the character before
@@ -135,7 +164,7 @@ std::vector<TtyCell> compose_tty_screen(bool blink_on, bool graphics, bool ambig
       }
 
       BrailleCell behind;
-      if (graphics) behind = braille_for_cell(dots, r, c, cell_height);
+      if (graphics) behind = plane->braille[static_cast<size_t>(r) * pc98::kTextColumns + c];
 
       cell.underline = underline;
       cell.inverse = reverse;
@@ -179,7 +208,8 @@ std::vector<TtyCell> compose_tty_screen(bool blink_on, bool graphics, bool ambig
                                                   cell.text[0] <= 0x28FF);
     return plane_only && !cell.inverse && !cell.underline;
   };
-  for (const PlaneChar& p : plane_text) {
+  const std::vector<PlaneChar> no_text;
+  for (const PlaneChar& p : graphics ? plane->text : no_text) {
     if (!free_cell(p.row, p.column) || (p.columns == 2 && !free_cell(p.row, p.column + 1))) continue;
     // Where the terminal draws the character one column wide, the second
     // column keeps what it shows.

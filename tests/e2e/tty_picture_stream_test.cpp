@@ -244,7 +244,7 @@ TEST_F(PictureStream, SixelOnlyForAChangedScreen) {
 
 TEST_F(PictureStream, KittyOnlyForAChangedScreen) {
   start("--graphics=kitty");
-  const std::string kitty = "\x1b_Ga=T,f=24,s=640,v=400,i=1";
+  const std::string kitty = "\x1b_Ga=T,f=100,i=1";
   read_pictures(kitty, 1);
   wait_idle(test_support::bytes_read(pid_), 0);
   EXPECT_EQ(count(kitty), 1u);

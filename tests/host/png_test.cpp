@@ -40,6 +40,10 @@ std::string file_bytes(const std::string& path) {
   return bytes;
 }
 
+// The PNG's colour type (IHDR, byte 25 of the file): 2 RGB, 3 palette.
+int colour_type(const std::string& png) { return png.size() > 25 ? static_cast<uint8_t>(png[25]) : -1; }
+int bit_depth(const std::string& png) { return png.size() > 24 ? static_cast<uint8_t>(png[24]) : -1; }
+
 TEST(ScreenPng, TheFileHoldsTheScreensPixels) {
   pc98::machine_reset();
   for (uint16_t off = 0; off < 80 * 25 * 2; off += 2) {  // a blank, invisible text screen
@@ -61,6 +65,7 @@ TEST(ScreenPng, TheFileHoldsTheScreensPixels) {
   std::vector<uint8_t> screen;
   pc98::render_screen_rgb(screen, true);
   EXPECT_EQ(pixels, screen);
+  EXPECT_EQ(colour_type(file_bytes(path)), 3) << "the screen's eight colours are not a palette";
   const auto at = [&](int x, int y) {
     const size_t i = (static_cast<size_t>(y) * 640 + static_cast<size_t>(x)) * 3;
     return std::vector<uint8_t>(pixels.begin() + i, pixels.begin() + i + 3);
@@ -85,6 +90,33 @@ TEST(RgbPng, AnImageOfAnySizeComesBackAsItWas) {
   EXPECT_EQ(width, 3u);
   EXPECT_EQ(height, 2u);
   EXPECT_EQ(back, rgb);
+}
+
+TEST(RgbPng, FewColoursGoInAPaletteWithTheSameDots) {
+  // colours in the image, and the bit depth a palette of them takes.
+  const struct {
+    int colours;
+    int type;
+    int depth;
+  } cases[] = {{1, 3, 1}, {2, 3, 1}, {3, 3, 2}, {4, 3, 2}, {5, 3, 4}, {8, 3, 4}, {16, 3, 4}, {17, 2, 8}};
+  for (const auto& c : cases) {
+    // 13 x 5: rows that end inside a byte at every bit depth.
+    std::vector<uint8_t> rgb;
+    for (int i = 0; i < 13 * 5; ++i) {
+      const int k = (i * 7) % c.colours;  // every colour, in no sorted order
+      rgb.insert(rgb.end(), {static_cast<uint8_t>(255 - k * 15), static_cast<uint8_t>(k * 3), static_cast<uint8_t>(k & 1 ? 200 : 0)});
+    }
+    std::string bytes;
+    ASSERT_TRUE(host::png_of_rgb(rgb, 13, 5, bytes));
+    EXPECT_EQ(colour_type(bytes), c.type) << c.colours << " colours";
+    EXPECT_EQ(bit_depth(bytes), c.depth) << c.colours << " colours";
+    png_uint_32 width = 0, height = 0;
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(read_png(bytes, width, height, back));
+    EXPECT_EQ(width, 13u);
+    EXPECT_EQ(height, 5u);
+    EXPECT_EQ(back, rgb) << c.colours << " colours";
+  }
 }
 
 TEST(RgbPng, PixelsThatDoNotFillTheSizeMakeNone) {

@@ -1,7 +1,10 @@
 // The screen as a terminal picture: sixel bytes of small images worked out
-// by hand, the kitty protocol's chunks, and where the picture goes.
+// by hand, the kitty protocol's chunks decoded back to the dots, and where
+// the picture goes.
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,29 +44,101 @@ TEST(TerminalPicture, SixelRunsOfFourOrMoreAreRepeats) {
   EXPECT_EQ(host::encode_sixel(rgb, 5, 6), "\x1bP0;1;0q\"1;1;5;6" + kPalette + "#4!5~\x1b\\");
 }
 
-TEST(TerminalPicture, KittyOneDotAndTheChunksOfAWholeScreen) {
-  std::vector<uint8_t> red{255, 0, 0};
-  EXPECT_EQ(host::encode_kitty(red, 1, 1, 1),
-            "\x1b_Ga=d,d=i,i=1,q=2\x1b\\"
-            "\x1b_Ga=T,f=24,s=1,v=1,i=1,C=1,q=2,m=0;/wAA\x1b\\");
-
-  std::vector<uint8_t> screen(640 * 400 * 3, 0);
-  const std::string bytes = host::encode_kitty(screen, 640, 400, 1);
-  // 768,000 bytes are 1,024,000 base64 characters: 250 chunks of 4096.
-  size_t chunks = 0, more = 0, payload = 0, at = 0;
-  while ((at = bytes.find("m=", at)) != std::string::npos) {
-    ++chunks;
-    if (bytes[at + 2] == '1') ++more;
-    const size_t start = bytes.find(';', at) + 1;
-    const size_t end = bytes.find("\x1b\\", start);
-    EXPECT_LE(end - start, 4096u);
-    payload += end - start;
-    at = end;
+// The commands of a kitty picture after the deletion of its earlier
+// placements: the first command's keys, and the payloads joined.
+struct KittyFrame {
+  std::string keys;
+  std::string payload;
+  size_t chunks = 0;
+  size_t longest_chunk = 0;
+  bool continued_but_last = true;  // m=1 on every chunk but the last, m=0 there
+};
+KittyFrame kitty_frame(const std::string& bytes) {
+  KittyFrame f;
+  size_t at = bytes.find("\x1b\\") + 2;  // past the deletion
+  while (at < bytes.size()) {
+    EXPECT_EQ(bytes.compare(at, 3, "\x1b_G"), 0);
+    const size_t semicolon = bytes.find(';', at);
+    const size_t end = bytes.find("\x1b\\", semicolon);
+    const std::string keys = bytes.substr(at + 3, semicolon - at - 3);
+    if (f.chunks == 0) f.keys = keys;
+    const bool more = keys.size() >= 3 && keys.compare(keys.size() - 3, 3, "m=1") == 0;
+    f.payload += bytes.substr(semicolon + 1, end - semicolon - 1);
+    f.longest_chunk = std::max(f.longest_chunk, end - semicolon - 1);
+    ++f.chunks;
+    at = end + 2;
+    if (more == (at >= bytes.size())) f.continued_but_last = false;
   }
-  EXPECT_EQ(chunks, 250u);
-  EXPECT_EQ(more, 249u);
-  EXPECT_EQ(payload, 1024000u);
-  EXPECT_NE(bytes.find("a=T,f=24,s=640,v=400,i=1"), std::string::npos);
+  return f;
+}
+
+std::string unbase64(const std::string& text) {
+  const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  uint32_t bits = 0;
+  int count = 0;
+  for (const char c : text) {
+    if (c == '=') break;
+    bits = bits << 6 | static_cast<uint32_t>(digits.find(c));
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      out += static_cast<char>(bits >> count & 0xFF);
+    }
+  }
+  return out;
+}
+
+// The RGB dots of a PNG file, through libpng's reader.
+std::vector<uint8_t> png_dots(const std::string& bytes, png_uint_32& width, png_uint_32& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
+  image.format = PNG_FORMAT_RGB;
+  width = image.width;
+  height = image.height;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return {};
+  return rgb;
+}
+
+TEST(TerminalPicture, KittyOneDotIsAPngOfThatDot) {
+  const std::vector<uint8_t> red{255, 0, 0};
+  const std::string bytes = host::encode_kitty(red, 1, 1, 1);
+  const std::string deletion = "\x1b_Ga=d,d=i,i=1,q=2\x1b\\";
+  EXPECT_EQ(bytes.compare(0, deletion.size(), deletion), 0);
+  const KittyFrame f = kitty_frame(bytes);
+  EXPECT_EQ(f.keys, "a=T,f=100,i=1,C=1,q=2,m=0");
+  EXPECT_EQ(f.chunks, 1u);
+  png_uint_32 width = 0, height = 0;
+  EXPECT_EQ(png_dots(unbase64(f.payload), width, height), red);
+  EXPECT_EQ(width, 1u);
+  EXPECT_EQ(height, 1u);
+}
+
+TEST(TerminalPicture, KittyWholeScreenInChunksDecodesToItsDots) {
+  // All eight colours: stripes above, dots of any colour below (enough
+  // for the PNG to take many chunks).
+  std::vector<uint8_t> screen(640 * 400 * 3, 0);
+  uint32_t noise = 1;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 640; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      const uint32_t c = y < 200 ? static_cast<uint32_t>(x / 80) : noise >> 16 & 7;
+      put(screen, 640, x, y, (c & 2) != 0 ? 255 : 0, (c & 4) != 0 ? 255 : 0, (c & 1) != 0 ? 255 : 0);
+    }
+  const std::string bytes = host::encode_kitty(screen, 640, 400, 1);
+  const KittyFrame f = kitty_frame(bytes);
+  EXPECT_EQ(f.keys.rfind("a=T,f=100,i=1,C=1,q=2,", 0), 0u) << f.keys;
+  EXPECT_GT(f.chunks, 1u);
+  EXPECT_EQ(f.longest_chunk, 4096u);
+  EXPECT_TRUE(f.continued_but_last);
+  png_uint_32 width = 0, height = 0;
+  EXPECT_TRUE(png_dots(unbase64(f.payload), width, height) == screen) << "the dots differ";
+  EXPECT_EQ(width, 640u);
+  EXPECT_EQ(height, 400u);
+  // The raw dots would be 1,024,000 characters of base64.
+  EXPECT_LT(f.payload.size(), 1024000u / 4);
 }
 
 TEST(TerminalPicture, ThePictureIsCentredWhereItFits) {

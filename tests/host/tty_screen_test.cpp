@@ -9,6 +9,7 @@
 #include "host/tty/tty.h"
 #include "host/tty/tty_screen.h"
 #include "pc98/console.h"
+#include "pc98/font.h"
 #include "pc98/machine.h"
 #include "pc98/memory.h"
 #include "pc98/text_cell.h"
@@ -198,6 +199,41 @@ TEST_F(TtyScreen, TwentyRowScreen) {
   ASSERT_EQ(cells.size(), 20u * 80u);
   EXPECT_EQ(at(cells, 19, 0).text, U"Z");
   EXPECT_EQ(at(cells, 19, 1).text, U"\u2840");
+}
+
+// The plane's cells kept between drawings give the screen composed from
+// scratch after every change: text only, one dot, a character on the plane
+// taken away, the text rows changed.
+TEST_F(TtyScreen, KeptPlaneCellsAreThoseComposedAfresh) {
+  host::PlaneCellsCache kept;
+  auto same_as_fresh = [&](const char* after) {
+    const auto fresh = host::compose_tty_screen(true, true);
+    EXPECT_TRUE(host::compose_tty_screen(true, &kept.current(), false) == fresh) << after;
+    return fresh;
+  };
+  fill_cell_dots(4, 10, 16, 2);
+  // An 'A' of the character generator on the plane at (200, 100), yellow.
+  const pc98::GlyphRows a = pc98::font_glyph(0x8041);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x)
+      if ((a.rows[y] >> (7 - x) & 1) != 0) put_dot(200 + x, 100 + y, 6);
+  const auto first = same_as_fresh("the first drawing");
+  EXPECT_EQ(at(first, 6, 25).text, U"A");
+  put_cell(0, 0, 'K', 0xE1);
+  same_as_fresh("a text change");
+  put_dot(639, 399, 4);
+  const auto dot = same_as_fresh("one dot drawn");
+  EXPECT_NE(at(dot, 24, 79).text, U" ");
+  for (int y = 100; y < 116; ++y)
+    for (int x = 200; x < 208; ++x) put_dot(x, y, 0);
+  const auto gone = same_as_fresh("the plane's character cleared");
+  EXPECT_EQ(at(gone, 6, 25).text, U" ");
+  pc98::MachineConfig config;
+  config.text_rows = 20;
+  pc98::machine_reset(config);
+  fill_cell_dots(4, 10, 16, 2);  // the same dots as at the start, rows of 20 dots now
+  const auto twenty = same_as_fresh("twenty rows");
+  EXPECT_EQ(twenty.size(), 20u * 80u);
 }
 
 // One braille case: dots set in cell (0, 0) of the given height.
