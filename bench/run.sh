@@ -175,7 +175,7 @@ awk '{ best[$1] = $2; ratio[$1] = $7 } END {
   printf "start to the menu and out / cat of the sample log: %.2f (median of pairs), %.2f best (goal: at most 2)\n", 1 / ratio["cat"], best["sample"] / best["cat"];
   printf "--version / /bin/true: %.2f (median of pairs), %.2f best (goal: at most 2)\n", 1 / ratio["true"], best["version"] / best["true"] }' <<< "$out"$'\n'"$out2"
 if command -v ldd > /dev/null; then
-  echo "shared libraries the program loads at start: $(ldd "$prog" | wc -l) (SDL2 only when the window front end starts)"
+  echo "shared libraries the program loads at start: $(ldd "$prog" | wc -l) (ncursesw only when the terminal front end starts, SDL2 when the window does)"
 fi
 
 [ "$quick" -eq 1 ] && exit 0

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+#include "host/tty/curses_calls.h"
+
 namespace host {
 namespace {
 
@@ -15,7 +17,7 @@ namespace {
 bool description_exists(const char* name) {
   int error = 0;
   if (setupterm(name, STDOUT_FILENO, &error) != OK) return false;
-  del_curterm(cur_term);
+  del_curterm(set_curterm(nullptr));
   return true;
 }
 

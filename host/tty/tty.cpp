@@ -3,7 +3,6 @@
 // terminal is given back as found.
 #include "host/tty/tty.h"
 
-#include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -25,6 +24,7 @@
 #include "host/exit_status.h"
 #include "host/key_map.h"
 #include "host/signals.h"
+#include "host/tty/curses_calls.h"
 #include "host/tty/terminal_restore.h"
 #include "host/tty/terminal_description.h"
 #include "host/tty/terminal_input.h"
@@ -145,6 +145,8 @@ bool TtyFrontEnd::start(std::string& error) {
     error = "--display=tty needs a terminal on standard input and output";
     return false;
   }
+  // ncursesw is loaded only now, so that runs without a terminal never load it.
+  if (!load_curses(error)) return false;
   // The screen goes out in the locale's character set; the rest of the
   // locale (numbers, messages) stays the program's.
   if (!choose_terminal_charset(error)) return false;
@@ -221,7 +223,7 @@ void TtyFrontEnd::enter_paste_mode() {
 void TtyFrontEnd::probe_terminal() {
   probe_ = TerminalProbe(options_.graphics, options_.ambiguous);
   if (!probe_.asks()) return;
-  refresh();
+  wrefresh(stdscr);
   const std::string ask = in_terminal_charset(probe_.questions());
   std::fwrite(ask.data(), 1, ask.size(), stdout);
   std::fflush(stdout);
@@ -230,7 +232,7 @@ void TtyFrontEnd::probe_terminal() {
   // nothing) is not waited for long: its answers are taken when they come,
   // and the screen is drawn again for them. Keys typed meanwhile are kept.
   read_answers(steady_ms() + kProbeWaitMs, true);
-  erase();
+  werase(stdscr);
   clearok(curscr, TRUE);
 }
 
@@ -287,9 +289,9 @@ bool TtyFrontEnd::draw_picture() {
   if (!picture_shown_) {
     // The terminal's cells are blank around the picture; the cursor hidden
     // (it would cover dots).
-    erase();
+    werase(stdscr);
     curs_set(0);
-    refresh();
+    wrefresh(stdscr);
   }
   std::string bytes = tparm_cursor(place.row, place.column);
   bytes += probe_.picture() == TerminalGraphics::kKitty
@@ -397,7 +399,7 @@ void TtyFrontEnd::console_output(int handle, const char* bytes, size_t n) {
 }
 
 void TtyFrontEnd::draw_too_small(int lines, int cols) {
-  erase();
+  werase(stdscr);
   attrset(A_NORMAL);
   const int rows = pc98::screen_rows();
   char line[160];
@@ -412,7 +414,7 @@ void TtyFrontEnd::draw_too_small(int lines, int cols) {
     mvaddnstr(row++, 0, "--rows=20 fits this terminal.", cols);
   mvaddnstr(row, 0, "(Ctrl+C ends the program.)", cols);
   curs_set(0);
-  refresh();
+  wrefresh(stdscr);
 }
 
 void TtyFrontEnd::draw() {
@@ -469,26 +471,26 @@ void TtyFrontEnd::draw() {
   for (int r = 0; r < LINES; ++r) {
     if (r >= top && r < top + rows) {
       if (left > 0) {
-        move(r, 0);
+        wmove(stdscr, r, 0);
         hline(' ', left);
       }
       if (COLS > left + pc98::kTextColumns) {
-        move(r, left + pc98::kTextColumns);
+        wmove(stdscr, r, left + pc98::kTextColumns);
         clrtoeol();
       }
     } else {
-      move(r, 0);
+      wmove(stdscr, r, 0);
       clrtoeol();
     }
   }
   const pc98::TextCursor cursor = pc98::text_cursor();
   if (cursor.visible && cursor.row() < rows) {
     curs_set(1);
-    move(top + cursor.row(), left + cursor.column());
+    wmove(stdscr, top + cursor.row(), left + cursor.column());
   } else {
     curs_set(0);
   }
-  refresh();
+  wrefresh(stdscr);
 }
 
 bool TtyFrontEnd::read_terminal(int timeout_ms) {

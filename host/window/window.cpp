@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "host/blink.h"
@@ -181,10 +182,25 @@ bool WindowFrontEnd::start(std::string& error) {
     sdl().Quit();
     return false;
   };
-  renderer_ = sdl().CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  // On X11 SDL's software renderer draws into the window's own image, which
+  // the display shares with us: for a screen that changes a key at a time
+  // that is the least work (no GL, whose software form on a display without
+  // a GPU, such as Xvfb, took 5 ms and 90 MB more a key and a run). Its
+  // image would otherwise be a GL texture too, hence the hint. Elsewhere
+  // (Wayland has no such image) an accelerated renderer comes first.
+  // SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the environment
+  // still choose.
+  const bool own_image = driver_name == "x11";
+  if (own_image) {
+    sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = sdl().CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer_ == nullptr) renderer_ = sdl().CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
   if (renderer_ == nullptr) renderer_ = sdl().CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) return fail("cannot draw");
-  texture_ = sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+  // Four bytes a dot, as renderers and X keep them: an upload needs no
+  // conversion.
+  texture_ = sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                pc98::kScreenWidth, pc98::kScreenHeight);
   if (texture_ == nullptr) return fail("cannot draw");
   // A larger window shows the largest whole factor that fits, centred.
@@ -196,6 +212,7 @@ bool WindowFrontEnd::start(std::string& error) {
   sdl().ShowWindow(window_);
   sdl().StartTextInput();
   started_ = true;
+  frame_shown_ = false;
   present();
   return true;
 }
@@ -217,8 +234,32 @@ void WindowFrontEnd::present() {
   if (!started_) return;
   blink_shown_ = blink_on_now();
   pc98::render_screen_rgb(rgb_, blink_shown_);
-  rgb_.resize(static_cast<size_t>(pc98::kScreenWidth) * pc98::kScreenHeight * 3);
-  sdl().UpdateTexture(texture_, nullptr, rgb_.data(), pc98::kScreenWidth * 3);
+  constexpr int kWidth = pc98::kScreenWidth;
+  constexpr size_t kRowBytes = static_cast<size_t>(kWidth) * 3;
+  rgb_.resize(kRowBytes * pc98::kScreenHeight);
+  // The rows [first, last) that differ from the frame the texture holds; a
+  // key mostly changes a few lines of text.
+  int first = 0;
+  int last = pc98::kScreenHeight;
+  if (frame_shown_ && shown_.size() == rgb_.size()) {
+    auto same = [&](int row) {
+      return std::memcmp(&rgb_[row * kRowBytes], &shown_[row * kRowBytes], kRowBytes) == 0;
+    };
+    while (first < last && same(first)) ++first;
+    if (first == last) return;  // the window shows this frame already
+    while (same(last - 1)) --last;
+  }
+  pixels_.resize(static_cast<size_t>(kWidth) * pc98::kScreenHeight);
+  for (size_t i = first * static_cast<size_t>(kWidth), end = last * static_cast<size_t>(kWidth);
+       i < end; ++i) {
+    const uint8_t* p = &rgb_[i * 3];
+    pixels_[i] = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+  }
+  const SDL_Rect band{0, first, kWidth, last - first};
+  sdl().UpdateTexture(texture_, &band, &pixels_[first * static_cast<size_t>(kWidth)],
+                      kWidth * 4);
+  shown_ = rgb_;
+  frame_shown_ = true;
   sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   sdl().RenderClear(renderer_);
   const WindowSize one = window_size(1, options_.tall_dots);
@@ -274,6 +315,7 @@ void WindowFrontEnd::toggle_full_screen() {
     const WindowSize one = window_size(1, options_.tall_dots);
     sdl().RenderSetLogicalSize(renderer_, one.width, one.height);
   }
+  frame_shown_ = false;
   present();
 }
 
@@ -286,8 +328,10 @@ bool WindowFrontEnd::handle_event(const void* raw) {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-          e.window.event == SDL_WINDOWEVENT_RESTORED)
+          e.window.event == SDL_WINDOWEVENT_RESTORED) {
+        frame_shown_ = false;  // what the window showed is gone
         present();
+      }
       break;
     case SDL_KEYDOWN:
       if (const WindowKey own = window_key(e.key.keysym.sym, e.key.keysym.mod);

@@ -74,7 +74,9 @@ class WindowFrontEnd : public HostFrontEnd {
   bool start(std::string& error) override;
   void stop() override;
 
-  // Shows the screen as the machine has it now (wait_for_key does this too).
+  // Shows the screen as the machine has it now (wait_for_key does this too):
+  // only the rows that changed since the last frame are sent, and a frame
+  // the window shows already is not drawn again.
   void present();
   // Handles the events that wait now, without waiting; returns false when
   // the window was closed. Keys go into the keyboard buffer as they arrive
@@ -118,7 +120,10 @@ class WindowFrontEnd : public HostFrontEnd {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  std::vector<uint8_t> rgb_;
+  std::vector<uint8_t> rgb_;     // the screen as composed now
+  std::vector<uint8_t> shown_;   // the frame in the texture, as composed
+  std::vector<uint32_t> pixels_;  // rows for the texture, in its format
+  bool frame_shown_ = false;      // false: the next present draws everything
   std::string last_screenshot_;
   bool blink_shown_ = true;
   bool full_screen_ = false;

@@ -240,9 +240,9 @@ TEST_P(Host, SnapshotAtTheEnd) {
 }
 
 // libpng (and zlib with it) is loaded only when a PNG is written, unless it
-// is linked in, and SDL2 only for the window: the dynamic loader's own
-// account of the files it loads.
-TEST_P(Host, LibpngIsLoadedOnlyToWriteAPng) {
+// is linked in, SDL2 only for the window and ncursesw only for the terminal:
+// the dynamic loader's own account of the files it loads.
+TEST_P(Host, LibrariesAreLoadedOnlyForTheirUse) {
   put_log(cwd());
   const std::vector<std::pair<std::string, std::string>> env = {{"LD_DEBUG", "files"}};
   const e2e::ProcessResult plain = run({"--keys=ESC", "3"}, env);
@@ -250,6 +250,8 @@ TEST_P(Host, LibpngIsLoadedOnlyToWriteAPng) {
   ASSERT_NE(plain.err.find("file=libc.so.6"), std::string::npos) << plain.err;
   EXPECT_EQ(plain.err.find("file=libpng16.so.16"), std::string::npos) << plain.err;
   EXPECT_EQ(plain.err.find("file=libSDL2"), std::string::npos) << plain.err;
+  EXPECT_EQ(plain.err.find("file=libncursesw"), std::string::npos) << plain.err;
+  EXPECT_EQ(plain.err.find("file=libtinfo"), std::string::npos) << plain.err;
   const std::string png = root_ + "/menu.png";
   const e2e::ProcessResult shot = run({"--keys=snap:" + png + " ESC", "3"}, env);
   EXPECT_EQ(shot.status, 0) << shot.err;

@@ -45,9 +45,11 @@ class OutOfMemory : public ::testing::Test {
     request.address_space_kb = limit_kb;
     return e2e::run_process(request);
   }
-  // The dynamic loader could not even map the C library: no part of ours ran.
+  // The dynamic loader could not even map the C library, or set up the
+  // first thread: no part of ours ran.
   static bool never_started(const e2e::ProcessResult& r) {
-    return r.status == 127 && r.err.find("error while loading shared libraries") != std::string::npos;
+    return r.status == 127 && (r.err.find("error while loading shared libraries") != std::string::npos ||
+                               r.err.find("cannot allocate TLS data structures") != std::string::npos);
   }
 
   // The same on a terminal (a pty of 80 x 25): Escape typed while it runs;

@@ -218,35 +218,24 @@ async function startRun() {
   }
   const files = { log: state.log, summary: name === 'rukosa98' ? state.summary : null };
   for (const file of Object.values(files)) {
-    if (!file) continue;
-    if (file.size > kLargestFile) {
+    if (file && file.size > kLargestFile) {
       say(`${file.name} is ${file.size.toLocaleString('en')} bytes: the program in this page reads files of up to 2 GiB (${kLargestFile.toLocaleString('en')} bytes). The installed program reads larger ones.`,
         `${file.name} は ${file.size.toLocaleString('ja')} バイトです。このページのプログラムが読めるのは 2 GiB（${kLargestFile.toLocaleString('ja')} バイト）までです。それより大きいものはインストールしたプログラムで読めます。`);
       return;
     }
-    if (!(await readable(file))) {
-      say(`${file.name} cannot be read: it is a folder, or it was changed or removed since it was chosen. Choose it again.`,
-        `${file.name} を読めません（フォルダか、選んだ後に変更・削除されたファイルです）。選び直してください。`);
-      return;
-    }
   }
+  // The run begins at once and the files are looked at meanwhile (a
+  // browser's first read of a chosen file takes as long as the program's
+  // start): what the run shows is held until they can be read, and the run
+  // of a file that cannot is ended unseen.
   endRun();
-  // The screen of a machine just reset (the program's first frame comes
-  // when it has drawn something).
-  context.fillRect(0, 0, canvas.width, canvas.height);
-  $('console').textContent = '';
-  $('screen-text').textContent = '';
-  $('hints').textContent = '';
-  $('summary-download').hidden = true;
   const worker = takeWorker(name);
-  const run = { worker, files, asked: [], reading: 0, name };
+  const run = { worker, files, asked: [], reading: 0, held: [], name };
   state.run = run;
-  state.waits = 0;
-  state.keysSent = 0;
-  document.body.dataset.keysSent = '0';
-  document.body.dataset.keysTaken = '0';
-  delete document.body.dataset.status;
-  worker.onmessage = (message) => onWorkerMessage(run, message.data);
+  worker.onmessage = (message) => {
+    if (run.held && message.data.type !== 'read') run.held.push(message.data);
+    else onWorkerMessage(run, message.data);
+  };
   worker.onerror = (event) => {
     if (run !== state.run) return;
     say(`The program failed: ${event.message}`, 'プログラムが異常終了しました。');
@@ -260,6 +249,27 @@ async function startRun() {
     month: $('month').value,
     date: $('date').value,
   });
+  for (const file of Object.values(files)) {
+    if (file && !(await readable(file))) {
+      if (state.run === run) endRun();
+      say(`${file.name} cannot be read: it is a folder, or it was changed or removed since it was chosen. Choose it again.`,
+        `${file.name} を読めません（フォルダか、選んだ後に変更・削除されたファイルです）。選び直してください。`);
+      return;
+    }
+  }
+  if (state.run !== run) return;  // stopped meanwhile
+  // The screen of a machine just reset (the program's first frame comes
+  // when it has drawn something).
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  $('console').textContent = '';
+  $('screen-text').textContent = '';
+  $('hints').textContent = '';
+  $('summary-download').hidden = true;
+  state.waits = 0;
+  state.keysSent = 0;
+  document.body.dataset.keysSent = '0';
+  document.body.dataset.keysTaken = '0';
+  delete document.body.dataset.status;
   $('stop').disabled = false;
   $('start').disabled = true;
   delete document.body.dataset.firstWaitMs;
@@ -269,6 +279,9 @@ async function startRun() {
   canvas.focus({ preventScroll: true });
   // The screen, its keys and the status in view together.
   $('stage').scrollIntoView({ block: 'start' });
+  const held = run.held;
+  run.held = null;
+  for (const m of held) onWorkerMessage(run, m);
 }
 
 function onWorkerMessage(run, m) {

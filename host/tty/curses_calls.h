@@ -1,0 +1,50 @@
+// What the terminal front end includes for ncursesw: the library's header
+// and, where the library is loaded at start of the front end
+// (RUKOSA_CURSES_LOADED), each name it uses made a call through the loaded
+// table (host/tty/curses_library.h). term.h, where used, comes before it.
+#pragma once
+#include "host/tty/curses_library.h"
+
+#ifdef RUKOSA_CURSES_LOADED
+#define RUKOSA_CURSES_CALL(name) (::host::curses().name)
+#define newterm RUKOSA_CURSES_CALL(newterm)
+#define set_term RUKOSA_CURSES_CALL(set_term)
+#define endwin RUKOSA_CURSES_CALL(endwin)
+#define delscreen RUKOSA_CURSES_CALL(delscreen)
+#define cbreak RUKOSA_CURSES_CALL(cbreak)
+#define noecho RUKOSA_CURSES_CALL(noecho)
+#define nonl RUKOSA_CURSES_CALL(nonl)
+#define intrflush RUKOSA_CURSES_CALL(intrflush)
+#define keypad RUKOSA_CURSES_CALL(keypad)
+#define typeahead RUKOSA_CURSES_CALL(typeahead)
+#define def_prog_mode RUKOSA_CURSES_CALL(def_prog_mode)
+#define reset_prog_mode RUKOSA_CURSES_CALL(reset_prog_mode)
+#define has_colors RUKOSA_CURSES_CALL(has_colors)
+#define start_color RUKOSA_CURSES_CALL(start_color)
+#define assume_default_colors RUKOSA_CURSES_CALL(assume_default_colors)
+#define init_pair RUKOSA_CURSES_CALL(init_pair)
+#define wrefresh RUKOSA_CURSES_CALL(wrefresh)
+#define werase RUKOSA_CURSES_CALL(werase)
+#define clearok RUKOSA_CURSES_CALL(clearok)
+#define curs_set RUKOSA_CURSES_CALL(curs_set)
+#define resizeterm RUKOSA_CURSES_CALL(resizeterm)
+#define vidattr RUKOSA_CURSES_CALL(vidattr)
+#define wattrset RUKOSA_CURSES_CALL(wattrset)
+#define wmove RUKOSA_CURSES_CALL(wmove)
+#define waddnstr RUKOSA_CURSES_CALL(waddnstr)
+#define setcchar RUKOSA_CURSES_CALL(setcchar)
+#define wadd_wch RUKOSA_CURSES_CALL(wadd_wch)
+#define whline RUKOSA_CURSES_CALL(whline)
+#define wclrtoeol RUKOSA_CURSES_CALL(wclrtoeol)
+#define tigetstr RUKOSA_CURSES_CALL(tigetstr)
+#define tiparm RUKOSA_CURSES_CALL(tiparm)
+#define setupterm RUKOSA_CURSES_CALL(setupterm)
+#define set_curterm RUKOSA_CURSES_CALL(set_curterm)
+#define del_curterm RUKOSA_CURSES_CALL(del_curterm)
+#define stdscr (*RUKOSA_CURSES_CALL(stdscr))
+#define curscr (*RUKOSA_CURSES_CALL(curscr))
+#define LINES (*RUKOSA_CURSES_CALL(LINES))
+#define COLS (*RUKOSA_CURSES_CALL(COLS))
+#define COLORS (*RUKOSA_CURSES_CALL(COLORS))
+#define COLOR_PAIRS (*RUKOSA_CURSES_CALL(COLOR_PAIRS))
+#endif
