@@ -17,6 +17,8 @@
 
 #include "tests/e2e/run_program.h"
 #include "host/exit_status.h"
+#include "tests/support/child_wait.h"
+#include "tests/support/process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -78,7 +80,14 @@ class OutOfMemory : public ::testing::Test {
       if (::poll(&p, 1, 10) > 0) {
         char buffer[65536];
         const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n > 0) out.append(buffer, static_cast<size_t>(n));
+        if (n > 0) {
+          out.append(buffer, static_cast<size_t>(n));
+        } else {
+          // The terminal's other side is closed: the program has ended, or
+          // is ending.
+          status = test_support::exit_status(test_support::wait_child(pid, 30, "rukosa98p"));
+          break;
+        }
       }
       // Escape, once the menu is drawn ("0." is its last entry), again now and then.
       if (i % 20 == 0 && out.find("0.") != std::string::npos) {
@@ -98,7 +107,7 @@ class OutOfMemory : public ::testing::Test {
       if (n <= 0) break;
       out.append(buffer, static_cast<size_t>(n));
     }
-    if (status == -1) {
+    if (status == -1 && ::kill(pid, 0) == 0) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);
     }

@@ -180,6 +180,10 @@ TEST(Signals, CtrlZRestoresThenStopsAndTheResumeIsNoted) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(told[0]);
+    // A group of its own, whose parent is in another group of the session:
+    // never an orphaned group, which the kernel would not let Ctrl+Z stop,
+    // however the suite itself was started.
+    ::setpgid(0, 0);
     std::signal(SIGTSTP, SIG_DFL);
     std::signal(SIGCONT, SIG_DFL);
     take_terminal(pty);
