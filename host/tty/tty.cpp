@@ -29,6 +29,7 @@
 #include "host/tty/terminal_input.h"
 #include "host/tty/terminal_picture.h"
 #include "host/tty/terminal_probe.h"
+#include "host/tty/terminal_writer.h"
 #include "pc98/bios.h"
 #include "pc98/lio.h"
 #include "pc98/screen.h"
@@ -223,17 +224,14 @@ bool TtyFrontEnd::start(std::string& error) {
 void TtyFrontEnd::enter_paste_mode() {
   std::string on = capability("BE");
   if (on.empty()) on = kPasteModeOn;
-  std::fwrite(on.data(), 1, on.size(), stdout);
-  std::fflush(stdout);
+  terminal::write_bytes(on);
 }
 
 void TtyFrontEnd::probe_terminal() {
   probe_ = TerminalProbe(options_.graphics, options_.ambiguous);
   if (!probe_.asks()) return;
   refresh();
-  const std::string ask = probe_.questions();
-  std::fwrite(ask.data(), 1, ask.size(), stdout);
-  std::fflush(stdout);
+  terminal::write_bytes(probe_.questions());
   probe_sent_ms_ = steady_ms();
   // A terminal near by answers at once; one far away (or one that answers
   // nothing) is not waited for long: its answers are taken when they come,
@@ -300,14 +298,17 @@ bool TtyFrontEnd::draw_picture() {
     curs_set(0);
     refresh();
   }
-  std::string bytes = tparm_cursor(place.row, place.column);
-  bytes += probe_.picture() == TerminalGraphics::kKitty
-               ? encode_kitty(rgb, pc98::kScreenWidth, pc98::kScreenHeight, kScreenImage)
-               : encode_sixel(rgb, pc98::kScreenWidth, pc98::kScreenHeight);
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  std::fflush(stdout);
-  last_rgb_ = std::move(rgb);
-  picture_shown_ = true;
+  // The picture goes out in pieces (host/tty/terminal_writer.h): one cut
+  // by Ctrl+Z is dropped, and drawn whole when the run is continued.
+  std::vector<terminal::Piece> pieces = {{tparm_cursor(place.row, place.column), {}}};
+  std::vector<terminal::Piece> picture =
+      probe_.picture() == TerminalGraphics::kKitty
+          ? kitty_pieces(rgb, pc98::kScreenWidth, pc98::kScreenHeight, kScreenImage)
+          : sixel_pieces(rgb, pc98::kScreenWidth, pc98::kScreenHeight);
+  pieces.insert(pieces.end(), std::make_move_iterator(picture.begin()),
+                std::make_move_iterator(picture.end()));
+  picture_shown_ = terminal::write_pieces(pieces);
+  if (picture_shown_) last_rgb_ = std::move(rgb);
   return true;
 }
 
@@ -316,9 +317,7 @@ bool TtyFrontEnd::draw_picture() {
 void TtyFrontEnd::remove_picture() {
   picture_shown_ = false;
   if (probe_.picture() != TerminalGraphics::kKitty) return;
-  const std::string gone = kitty_delete(kScreenImage);
-  std::fwrite(gone.data(), 1, gone.size(), stdout);
-  std::fflush(stdout);
+  terminal::write_bytes(kitty_delete(kScreenImage));
 }
 
 namespace {
@@ -329,9 +328,7 @@ std::string paste_mode_off() {
 }  // namespace
 
 void TtyFrontEnd::leave_paste_mode() {
-  const std::string off = paste_mode_off();
-  std::fwrite(off.data(), 1, off.size(), stdout);
-  std::fflush(stdout);
+  terminal::write_bytes(paste_mode_off());
 }
 
 void TtyFrontEnd::set_leave_sequence() {
@@ -360,9 +357,7 @@ void TtyFrontEnd::resume() {
   // screen, keypad mode) and the whole screen is drawn anew. What ncurses
   // believes of the cursor and the attributes is made true again first.
   reset_prog_mode();
-  const std::string enter = capability("smcup") + capability("smkx");
-  std::fwrite(enter.data(), 1, enter.size(), stdout);
-  std::fflush(stdout);
+  terminal::write_bytes(capability("smcup") + capability("smkx"));
   set_leave_sequence();
   enter_paste_mode();
   picture_shown_ = false;
