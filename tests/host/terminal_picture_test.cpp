@@ -66,6 +66,39 @@ TEST(TerminalPicture, KittyOneDotAndTheChunksOfAWholeScreen) {
   EXPECT_NE(bytes.find("a=T,f=24,s=640,v=400,i=1"), std::string::npos);
 }
 
+// The pieces the writer sends: a kitty picture a chunk each, every chunk
+// but the last ended, if cut, by ST and an empty last chunk; a sixel image
+// cut after whole bands, each piece ended by ST. Joined, the bytes above.
+TEST(TerminalPicture, PiecesEndWhatTheyLeaveOpen) {
+  std::vector<uint8_t> screen(640 * 400 * 3, 0);
+  for (size_t i = 0; i < screen.size(); i += 7) screen[i] = 255;  // many colour changes
+  const std::vector<host::terminal::Piece> kitty = host::kitty_pieces(screen, 640, 400, 1);
+  ASSERT_EQ(kitty.size(), 251u);  // the deletion, then 250 chunks
+  std::string joined;
+  for (size_t i = 0; i < kitty.size(); ++i) {
+    joined += kitty[i].bytes;
+    EXPECT_TRUE(kitty[i].bytes.starts_with("\x1b_G")) << i;
+    EXPECT_TRUE(kitty[i].bytes.ends_with("\x1b\\")) << i;
+    const bool more = i > 0 && i + 1 < kitty.size();
+    EXPECT_EQ(kitty[i].ending, more ? "\x1b\\\x1b_Gm=0,q=2;\x1b\\" : "\x1b\\") << i;
+  }
+  EXPECT_EQ(joined, host::encode_kitty(screen, 640, 400, 1));
+
+  const std::vector<host::terminal::Piece> sixel = host::sixel_pieces(screen, 640, 400);
+  ASSERT_GT(sixel.size(), 2u);
+  joined.clear();
+  for (size_t i = 0; i < sixel.size(); ++i) {
+    joined += sixel[i].bytes;
+    EXPECT_EQ(sixel[i].ending, "\x1b\\") << i;
+    if (i + 1 < sixel.size()) {
+      EXPECT_TRUE(sixel[i].bytes.ends_with("-")) << "piece " << i << " does not end with a band";
+      EXPECT_GE(sixel[i].bytes.size(), 4096u);
+    }
+  }
+  EXPECT_TRUE(sixel.back().bytes.ends_with("\x1b\\"));
+  EXPECT_EQ(joined, host::encode_sixel(screen, 640, 400));
+}
+
 TEST(TerminalPicture, ThePictureIsCentredWhereItFits) {
   // xterm's 6 x 13 font: 107 x 31 cells, and a line to spare.
   const host::PicturePlace a = host::place_picture(34, 110, 6, 13);
