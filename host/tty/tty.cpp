@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -130,6 +131,23 @@ std::string tparm_cursor(int row, int column) {
   if (cup.empty()) return {};
   const char* moved = tiparm(cup.c_str(), row, column);
   return moved != nullptr ? std::string(moved) : std::string();
+}
+
+// Text for the shell's screen after the terminal was given back: all of
+// it, a write that Ctrl+Z interrupts taken up again (stdio would drop it).
+void write_whole(int fd, const std::string& text) {
+  std::fflush(fd == STDERR_FILENO ? stderr : stdout);
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    const ssize_t w = ::write(fd, p, left);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += w;
+    left -= static_cast<size_t>(w);
+  }
 }
 
 std::string term_name() {
@@ -383,16 +401,10 @@ void TtyFrontEnd::stop() {
   ConsoleEcho err;
   for (const ConsoleTail::Piece& p : tail_.pieces()) {
     ConsoleEcho& echo = p.handle == 2 ? err : out;
-    const std::string text = echo.feed(p.bytes);
-    std::fwrite(text.data(), 1, text.size(), p.handle == 2 ? stderr : stdout);
-    std::fflush(p.handle == 2 ? stderr : stdout);
+    write_whole(p.handle == 2 ? STDERR_FILENO : STDOUT_FILENO, echo.feed(p.bytes));
   }
-  const std::string o = out.finish();
-  std::fwrite(o.data(), 1, o.size(), stdout);
-  const std::string e = err.finish();
-  std::fwrite(e.data(), 1, e.size(), stderr);
-  std::fflush(stdout);
-  std::fflush(stderr);
+  write_whole(STDOUT_FILENO, out.finish());
+  write_whole(STDERR_FILENO, err.finish());
 }
 
 void TtyFrontEnd::console_output(int handle, const char* bytes, size_t n) {
