@@ -71,7 +71,9 @@ void wake() {
 
 // Ctrl+Z: put back what was registered, stop with the default action, and
 // on being continued take up the handler again. The front end enters its
-// screen mode again when it next looks at its input (take_resumed).
+// screen mode again when it next looks at its input (take_resumed). A write
+// it interrupts is not restarted: the terminal's writer drops the rest of a
+// picture cut by the stop rather than send it to the shell's screen.
 void on_stop(int) {
   const int saved_errno = errno;
   run_restorers();
@@ -81,7 +83,7 @@ void on_stop(int) {
   sigaddset(&only, SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
   ::raise(SIGTSTP);
-  install(SIGTSTP, on_stop, SA_RESTART);
+  install(SIGTSTP, on_stop, 0);
   g_resumed.store(true);
   wake();
   errno = saved_errno;
@@ -160,7 +162,7 @@ void watch_stop_and_resize() {
   } else {
     g_wake[0] = g_wake[1] = -1;
   }
-  if (has_default_action(SIGTSTP)) install(SIGTSTP, on_stop, SA_RESTART);
+  if (has_default_action(SIGTSTP)) install(SIGTSTP, on_stop, 0);
   if (has_default_action(SIGCONT)) install(SIGCONT, on_continue, SA_RESTART);
   if (has_default_action(SIGWINCH)) install(SIGWINCH, on_resize, SA_RESTART);
 }

@@ -28,7 +28,9 @@ void on_ending(void (*restore)());
 
 // Ctrl+Z, continuing and resizing, for a front end that keeps the screen
 // (installed where the signals have their default action; a SIGTSTP ignored
-// by a shell without job control stays ignored). Later calls do nothing.
+// by a shell without job control stays ignored). A write that Ctrl+Z
+// interrupts is not restarted after the run is continued: it returns what
+// it wrote, or EINTR. Later calls do nothing.
 void watch_stop_and_resize();
 
 // Readable after a SIGCONT or SIGWINCH (-1 before watch_stop_and_resize):

@@ -17,6 +17,11 @@ namespace {
 constexpr char kKittyEscStart[] = "\x1b_G";
 constexpr char kStringTerminator[] = "\x1b\\";
 constexpr char kSixelEscStart[] = "\x1bP0;1;0q";
+// A kitty upload cut short is ended by a last chunk without data: the
+// terminal drops what it gathered (q=2: without a word).
+constexpr char kKittyUploadEnd[] = "\x1b_Gm=0,q=2;\x1b\\";
+// About how long a piece of a picture is.
+constexpr size_t kPieceSize = 4096;
 
 // The PC-98 colour number of a dot: bit 0 blue, bit 1 red, bit 2 green.
 int colour_of(const uint8_t* p) {
@@ -59,7 +64,9 @@ std::string base64(const uint8_t* data, size_t n) {
 
 }  // namespace
 
-std::string encode_sixel(const std::vector<uint8_t>& rgb, int width, int height) {
+std::vector<terminal::Piece> sixel_pieces(const std::vector<uint8_t>& rgb, int width,
+                                          int height) {
+  std::vector<terminal::Piece> pieces;
   std::string out;
   out.reserve(64 * 1024);
   // Every dot here has a colour; the raster attributes give the aspect
@@ -104,12 +111,27 @@ std::string encode_sixel(const std::vector<uint8_t>& rgb, int width, int height)
       }
     }
     if (band + 6 < height) out += '-';
+    // A piece ends with a band; the terminator ends the image if the rest
+    // never comes.
+    if (out.size() >= kPieceSize && band + 6 < height) {
+      pieces.push_back({std::move(out), kStringTerminator});
+      out.clear();
+      out.reserve(2 * kPieceSize);
+    }
   }
   out += kStringTerminator;
+  pieces.push_back({std::move(out), kStringTerminator});
+  return pieces;
+}
+
+std::string encode_sixel(const std::vector<uint8_t>& rgb, int width, int height) {
+  std::string out;
+  for (const terminal::Piece& p : sixel_pieces(rgb, width, height)) out += p.bytes;
   return out;
 }
 
-std::string encode_kitty(const std::vector<uint8_t>& rgb, int width, int height, int id) {
+std::vector<terminal::Piece> kitty_pieces(const std::vector<uint8_t>& rgb, int width, int height,
+                                          int id) {
   // A PNG (f=100) of the screen's eight colours is a palette PNG of some
   // kilobytes where the raw dots are 768,000 bytes; the raw dots (f=24) only
   // when no PNG can be made.
@@ -117,21 +139,29 @@ std::string encode_kitty(const std::vector<uint8_t>& rgb, int width, int height,
   const bool as_png = png_of_rgb(rgb, width, height, png);
   const std::string data = as_png ? base64(reinterpret_cast<const uint8_t*>(png.data()), png.size())
                                   : base64(rgb.data(), static_cast<size_t>(width) * height * 3);
-  std::string out = kitty_delete(id);
-  constexpr size_t kChunk = 4096;
-  for (size_t at = 0; at < data.size() || at == 0; at += kChunk) {
-    const bool more = at + kChunk < data.size();
-    out += kKittyEscStart;
+  std::vector<terminal::Piece> pieces;
+  pieces.push_back({kitty_delete(id), kStringTerminator});
+  for (size_t at = 0; at < data.size() || at == 0; at += kPieceSize) {
+    const bool more = at + kPieceSize < data.size();
+    std::string chunk = kKittyEscStart;
     if (at == 0) {
-      out += as_png ? std::string("a=T,f=100")
-                    : "a=T,f=24,s=" + std::to_string(width) + ",v=" + std::to_string(height);
-      out += ",i=" + std::to_string(id) + ",C=1,q=2,";
+      chunk += as_png ? std::string("a=T,f=100")
+                      : "a=T,f=24,s=" + std::to_string(width) + ",v=" + std::to_string(height);
+      chunk += ",i=" + std::to_string(id) + ",C=1,q=2,";
     }
-    out += more ? "m=1;" : "m=0;";
-    out.append(data, at, kChunk);
-    out += kStringTerminator;
+    chunk += more ? "m=1;" : "m=0;";
+    chunk.append(data, at, kPieceSize);
+    chunk += kStringTerminator;
+    pieces.push_back({std::move(chunk), more ? std::string(kStringTerminator) + kKittyUploadEnd
+                                             : std::string(kStringTerminator)});
     if (data.empty()) break;
   }
+  return pieces;
+}
+
+std::string encode_kitty(const std::vector<uint8_t>& rgb, int width, int height, int id) {
+  std::string out;
+  for (const terminal::Piece& p : kitty_pieces(rgb, width, height, id)) out += p.bytes;
   return out;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/tty/terminal_writer.h"
+
 namespace host {
 
 // rgb: width x height dots, 3 bytes each, row by row, in the eight PC-98
@@ -19,6 +21,16 @@ std::string encode_sixel(const std::vector<uint8_t>& rgb, int width, int height)
 // placement at the cursor that does not move the cursor; the terminal
 // answers nothing (q=2). The image's earlier placements are deleted first.
 std::string encode_kitty(const std::vector<uint8_t>& rgb, int width, int height, int id);
+
+// The same pictures as pieces of a few KiB for the terminal's writer, each
+// with the bytes that end it if the writing stops inside it or after it: a
+// sixel image cut between its bands (the string terminator ends it), a
+// kitty picture one chunk a piece (the terminator, and while more chunks
+// were to come, a last chunk that ends the upload). Joined, they are the
+// bytes above.
+std::vector<terminal::Piece> sixel_pieces(const std::vector<uint8_t>& rgb, int width, int height);
+std::vector<terminal::Piece> kitty_pieces(const std::vector<uint8_t>& rgb, int width, int height,
+                                          int id);
 
 // The kitty graphics command that deletes image id and its placements from
 // the screen; the terminal answers nothing.

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "host/signals.h"
+#include "host/tty/terminal_writer.h"
 
 namespace host::terminal {
 namespace {
@@ -74,6 +75,9 @@ void set_leave_sequence(const std::string& bytes) {
 void clear_leave_sequence() { g_leave_length.store(0); }
 
 void restore() {
+  // A picture or string the writer left open is ended first: inside a
+  // string the terminal would take the leave sequence as the string's text.
+  end_what_is_open(g_saved[1].valid ? g_saved[1].fd : -1);
   const size_t n = g_leave_length.exchange(0);
   if (n > 0) {
     const int fd = g_saved[1].valid ? g_saved[1].fd : (g_saved[0].valid ? g_saved[0].fd : -1);

@@ -18,7 +18,8 @@ void remember();
 void set_leave_sequence(const std::string& bytes);
 void clear_leave_sequence();
 
-// Put the terminal back: the leave sequence, then the remembered modes.
+// Put the terminal back: what the writer left open ended
+// (host/tty/terminal_writer.h), the leave sequence, then the remembered modes.
 // Safe to call any number of times and from a signal handler (it only
 // writes and calls tcsetattr).
 void restore();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include "host/tty/terminal_input.h"
 #include "host/tty/terminal_picture.h"
 #include "host/tty/terminal_probe.h"
+#include "host/tty/terminal_writer.h"
 #include "pc98/bios.h"
 #include "pc98/lio.h"
 #include "pc98/screen.h"
@@ -127,6 +129,23 @@ std::string tparm_cursor(int row, int column) {
   return moved != nullptr ? std::string(moved) : std::string();
 }
 
+// Text for the shell's screen after the terminal was given back: all of
+// it, a write that Ctrl+Z interrupts taken up again (stdio would drop it).
+void write_whole(int fd, const std::string& text) {
+  std::fflush(fd == STDERR_FILENO ? stderr : stdout);
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    const ssize_t w = ::write(fd, p, left);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += w;
+    left -= static_cast<size_t>(w);
+  }
+}
+
 std::string term_name() {
   const char* term = std::getenv("TERM");
   return term != nullptr && *term != 0 ? term : "(unset)";
@@ -216,17 +235,14 @@ bool TtyFrontEnd::start(std::string& error) {
 void TtyFrontEnd::enter_paste_mode() {
   std::string on = capability("BE");
   if (on.empty()) on = kPasteModeOn;
-  std::fwrite(on.data(), 1, on.size(), stdout);
-  std::fflush(stdout);
+  terminal::write_bytes(on);
 }
 
 void TtyFrontEnd::probe_terminal() {
   probe_ = TerminalProbe(options_.graphics, options_.ambiguous);
   if (!probe_.asks()) return;
   wrefresh(stdscr);
-  const std::string ask = in_terminal_charset(probe_.questions());
-  std::fwrite(ask.data(), 1, ask.size(), stdout);
-  std::fflush(stdout);
+  terminal::write_bytes(in_terminal_charset(probe_.questions()));
   probe_sent_ms_ = steady_ms();
   // A terminal near by answers at once; one far away (or one that answers
   // nothing) is not waited for long: its answers are taken when they come,
@@ -293,14 +309,17 @@ bool TtyFrontEnd::draw_picture() {
     curs_set(0);
     wrefresh(stdscr);
   }
-  std::string bytes = tparm_cursor(place.row, place.column);
-  bytes += probe_.picture() == TerminalGraphics::kKitty
-               ? encode_kitty(rgb, pc98::kScreenWidth, pc98::kScreenHeight, kScreenImage)
-               : encode_sixel(rgb, pc98::kScreenWidth, pc98::kScreenHeight);
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  std::fflush(stdout);
-  last_rgb_ = std::move(rgb);
-  picture_shown_ = true;
+  // The picture goes out in pieces (host/tty/terminal_writer.h): one cut
+  // by Ctrl+Z is dropped, and drawn whole when the run is continued.
+  std::vector<terminal::Piece> pieces = {{tparm_cursor(place.row, place.column), {}}};
+  std::vector<terminal::Piece> picture =
+      probe_.picture() == TerminalGraphics::kKitty
+          ? kitty_pieces(rgb, pc98::kScreenWidth, pc98::kScreenHeight, kScreenImage)
+          : sixel_pieces(rgb, pc98::kScreenWidth, pc98::kScreenHeight);
+  pieces.insert(pieces.end(), std::make_move_iterator(picture.begin()),
+                std::make_move_iterator(picture.end()));
+  picture_shown_ = terminal::write_pieces(pieces);
+  if (picture_shown_) last_rgb_ = std::move(rgb);
   return true;
 }
 
@@ -309,9 +328,7 @@ bool TtyFrontEnd::draw_picture() {
 void TtyFrontEnd::remove_picture() {
   picture_shown_ = false;
   if (probe_.picture() != TerminalGraphics::kKitty) return;
-  const std::string gone = kitty_delete(kScreenImage);
-  std::fwrite(gone.data(), 1, gone.size(), stdout);
-  std::fflush(stdout);
+  terminal::write_bytes(kitty_delete(kScreenImage));
 }
 
 namespace {
@@ -322,9 +339,7 @@ std::string paste_mode_off() {
 }  // namespace
 
 void TtyFrontEnd::leave_paste_mode() {
-  const std::string off = paste_mode_off();
-  std::fwrite(off.data(), 1, off.size(), stdout);
-  std::fflush(stdout);
+  terminal::write_bytes(paste_mode_off());
 }
 
 void TtyFrontEnd::set_leave_sequence() {
@@ -353,9 +368,7 @@ void TtyFrontEnd::resume() {
   // screen, keypad mode) and the whole screen is drawn anew. What ncurses
   // believes of the cursor and the attributes is made true again first.
   reset_prog_mode();
-  const std::string enter = capability("smcup") + capability("smkx");
-  std::fwrite(enter.data(), 1, enter.size(), stdout);
-  std::fflush(stdout);
+  terminal::write_bytes(capability("smcup") + capability("smkx"));
   set_leave_sequence();
   enter_paste_mode();
   picture_shown_ = false;
@@ -381,16 +394,10 @@ void TtyFrontEnd::stop() {
   ConsoleEcho err;
   for (const ConsoleTail::Piece& p : tail_.pieces()) {
     ConsoleEcho& echo = p.handle == 2 ? err : out;
-    const std::string text = in_terminal_charset(echo.feed(p.bytes));
-    std::fwrite(text.data(), 1, text.size(), p.handle == 2 ? stderr : stdout);
-    std::fflush(p.handle == 2 ? stderr : stdout);
+    write_whole(p.handle == 2 ? STDERR_FILENO : STDOUT_FILENO, in_terminal_charset(echo.feed(p.bytes)));
   }
-  const std::string o = in_terminal_charset(out.finish());
-  std::fwrite(o.data(), 1, o.size(), stdout);
-  const std::string e = in_terminal_charset(err.finish());
-  std::fwrite(e.data(), 1, e.size(), stderr);
-  std::fflush(stdout);
-  std::fflush(stderr);
+  write_whole(STDOUT_FILENO, in_terminal_charset(out.finish()));
+  write_whole(STDERR_FILENO, in_terminal_charset(err.finish()));
 }
 
 void TtyFrontEnd::console_output(int handle, const char* bytes, size_t n) {

@@ -141,6 +141,48 @@ TEST(TerminalPicture, KittyWholeScreenInChunksDecodesToItsDots) {
   EXPECT_LT(f.payload.size(), 1024000u / 4);
 }
 
+// The pieces the writer sends: a kitty picture a chunk each, every chunk
+// but the last ended, if cut, by ST and an empty last chunk; a sixel image
+// cut after whole bands, each piece ended by ST. Joined, the bytes above.
+TEST(TerminalPicture, PiecesEndWhatTheyLeaveOpen) {
+  // Dots of the eight colours in no order, so that even the PNG kitty is
+  // sent takes many chunks.
+  std::vector<uint8_t> screen(640 * 400 * 3, 0);
+  uint32_t seed = 1;
+  for (size_t i = 0; i < screen.size(); i += 3) {
+    seed = seed * 1103515245u + 12345u;
+    const unsigned colour = (seed >> 16) & 7;
+    screen[i] = (colour & 2) ? 255 : 0;
+    screen[i + 1] = (colour & 4) ? 255 : 0;
+    screen[i + 2] = (colour & 1) ? 255 : 0;
+  }
+  const std::vector<host::terminal::Piece> kitty = host::kitty_pieces(screen, 640, 400, 1);
+  ASSERT_GT(kitty.size(), 10u);  // the deletion, then the chunks
+  std::string joined;
+  for (size_t i = 0; i < kitty.size(); ++i) {
+    joined += kitty[i].bytes;
+    EXPECT_TRUE(kitty[i].bytes.starts_with("\x1b_G")) << i;
+    EXPECT_TRUE(kitty[i].bytes.ends_with("\x1b\\")) << i;
+    const bool more = i > 0 && i + 1 < kitty.size();
+    EXPECT_EQ(kitty[i].ending, more ? "\x1b\\\x1b_Gm=0,q=2;\x1b\\" : "\x1b\\") << i;
+  }
+  EXPECT_EQ(joined, host::encode_kitty(screen, 640, 400, 1));
+
+  const std::vector<host::terminal::Piece> sixel = host::sixel_pieces(screen, 640, 400);
+  ASSERT_GT(sixel.size(), 2u);
+  joined.clear();
+  for (size_t i = 0; i < sixel.size(); ++i) {
+    joined += sixel[i].bytes;
+    EXPECT_EQ(sixel[i].ending, "\x1b\\") << i;
+    if (i + 1 < sixel.size()) {
+      EXPECT_TRUE(sixel[i].bytes.ends_with("-")) << "piece " << i << " does not end with a band";
+      EXPECT_GE(sixel[i].bytes.size(), 4096u);
+    }
+  }
+  EXPECT_TRUE(sixel.back().bytes.ends_with("\x1b\\"));
+  EXPECT_EQ(joined, host::encode_sixel(screen, 640, 400));
+}
+
 TEST(TerminalPicture, ThePictureIsCentredWhereItFits) {
   // xterm's 6 x 13 font: 107 x 31 cells, and a line to spare.
   const host::PicturePlace a = host::place_picture(34, 110, 6, 13);
