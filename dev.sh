@@ -20,7 +20,7 @@ packages=(build-essential cmake pkg-config googletest libgtest-dev libbenchmark-
   libfreetype-dev libfontconfig-dev libpng-dev libsdl2-dev libncurses-dev
   xfonts-shinonome fonts-misaki tmux xvfb xauth
   xterm kitty mlterm konsole alacritty foot sway grim wtype imagemagick xdotool fonts-dejavu-core fonts-noto-cjk clang libclang-rt-14-dev
-  scdoc lintian man-db bash-completion)
+  scdoc lintian man-db bash-completion mtools)
 
 # The web build and its tests: emscripten (with Node.js) and Debian's chromium.
 web_packages=(emscripten nodejs chromium)
