@@ -5,6 +5,7 @@
 #include "pc98/disk_fat.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace pc98::disk {
 namespace {
@@ -47,6 +48,29 @@ std::string entry_name(const uint8_t* e) {
   while (!base.empty() && base.back() == ' ') base.pop_back();
   while (!ext.empty() && ext.back() == ' ') ext.pop_back();
   return ext.empty() ? base : base + "." + ext;
+}
+
+// Whether a name's part (blanks trimmed) is one DOS can name: no control
+// character, none of the characters that separate or match names, and no
+// first byte of a two-byte character without its second.
+bool dos_can_name(const std::string& part) {
+  for (size_t i = 0; i < part.size(); ++i) {
+    const auto c = static_cast<uint8_t>(part[i]);
+    if (is_lead_byte(c)) {
+      if (++i == part.size()) return false;
+      continue;
+    }
+    if (c < 0x20 || std::string_view("\"*+,./:;<=>?[\\]|").find(static_cast<char>(c)) != std::string_view::npos)
+      return false;
+  }
+  return true;
+}
+
+bool entry_name_ok(const std::string& name) {
+  const size_t dot = name.find('.');
+  if (dot == 0 || name.empty()) return false;
+  return dos_can_name(name.substr(0, dot)) &&
+         (dot == std::string::npos || dos_can_name(name.substr(dot + 1)));
 }
 
 class Mounter {
@@ -115,6 +139,7 @@ class Mounter {
         if (e[0] == 0x00) return {};  // the end of the directory
         if (e[0] == 0xE5 || e[11] == kAttrLongName || (e[11] & kAttrVolumeLabel) != 0) continue;
         if (e[0] == '.') continue;  // "." and ".."
+        if (!entry_name_ok(entry_name(e))) continue;  // a name no DOS path can reach
         if (Problem p = add_entry(dir, e)) return p;
       }
     }

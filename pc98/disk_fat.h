@@ -3,7 +3,9 @@
 // volume, no chain looping or claimed twice, no directory inside itself).
 // Names are 8.3 in Shift-JIS, matched without regard to the case of
 // one-byte letters, as DOS matches them; long-name entries are skipped (DOS
-// does not see them either).
+// does not see them either), and so are entries whose name no DOS path can
+// reach (a control character, a separator or wildcard, a cut two-byte
+// character: damage, not a file).
 #pragma once
 #include <cstdint>
 #include <string>

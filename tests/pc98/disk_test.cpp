@@ -365,3 +365,26 @@ TEST_F(DiskImages, FaultsCarryTheirNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DiskImages, NamesNoDosPathReachesAreSkipped) {
+  for (const std::string& name : {std::string("RUK\\SA  CFG"), std::string("RUKOSA\x81 CFG"),
+                                 std::string("        CFG"), std::string("RU\x01OSA  CFG")}) {
+    SCOPED_TRACE(name);
+    std::string v = floppy();
+    v.replace(find_entry(v, "RUKOSA  CFG"), 11, name);
+    Volume vol;
+    ASSERT_FALSE(pc98::disk::open_volume(pc98::disk::image_in_memory(v), 0, vol));
+    EXPECT_EQ(vol.entries.size(), 5u);  // the root, two directories, two logs
+    for (const auto& e : vol.entries) EXPECT_EQ(e.path.find("CFG"), std::string::npos) << e.path;
+  }
+  // A second byte 5Ch belongs to its character: the name is kept.
+  std::string v = floppy();
+  v.replace(find_entry(v, "RUKOSA  CFG"), 4, "\x83\x5c\x83\x5c");
+  Volume vol;
+  ASSERT_FALSE(pc98::disk::open_volume(pc98::disk::image_in_memory(v), 0, vol));
+  EXPECT_GE(pc98::disk::find_entry(vol, "\\\x83\x5c\x83\x5cSA.CFG"), 0);
+}
+
+}  // namespace
