@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "pc98/charset.h"
+#include "pc98/disk_drive.h"
 #include "pc98/dos.h"
 #include "pc98/dos_path.h"
 #include "pc98/host_file.h"
@@ -71,6 +72,9 @@ struct Stream : FILE {
   std::string pending;     // bytes written but not yet on the host file
   int64_t pending_off = 0; // file offset of pending[0]
   host_file::Replacement replacement;  // "w": the new file that replaces the old when closed
+  // A file on an image drive (read only; no host descriptor): its volume and entry.
+  std::shared_ptr<const disk::Volume> image;
+  const disk::FatEntry* image_file = nullptr;
 };
 
 Stream* impl(FILE* f) { return static_cast<Stream*>(f); }
@@ -85,6 +89,7 @@ struct Runtime {
   uint32_t seed = 1;
   int malloc_left = -1;  // successful allocations left; -1 unlimited
   std::vector<FailedRead> failed_reads;
+  std::vector<RefusedWrite> refused_writes;
   bool opened_for_reading = false;
   std::map<std::string, std::string> environment;  // values as the machine got them
   std::vector<std::string> host_notes;
@@ -158,6 +163,10 @@ void forget_window(Stream* f) {
 }
 
 bool file_size(Stream* f, int64_t& size) {
+  if (f->image_file != nullptr) {
+    size = f->image_file->size;
+    return true;
+  }
   struct stat st {};
   if (::fstat(f->handle, &st) != 0) return false;
   size = static_cast<int64_t>(st.st_size);
@@ -186,7 +195,13 @@ bool load_window(Stream* f) {
   if (size > start)
     limit = static_cast<size_t>(std::min<int64_t>(size - start, static_cast<int64_t>(kStreamBuffer)));
   size_t got = 0;
-  while (got < limit) {
+  if (f->image_file != nullptr) {
+    const long r = disk::read_entry(*f->image, *f->image_file, static_cast<uint64_t>(start), limit,
+                                    reinterpret_cast<uint8_t*>(f->cache.get()));
+    if (r < 0) f->error = true;
+    got = r < 0 ? 0 : static_cast<size_t>(r);
+  }
+  while (f->image_file == nullptr && got < limit) {
     const ssize_t r = ::pread(f->handle, f->cache.get() + got, limit - got,
                               static_cast<off_t>(start + static_cast<int64_t>(got)));
     if (r < 0) {
@@ -336,6 +351,27 @@ void note_failed_read(const char* dos_path, const std::string& host_path,
   rt().failed_reads.push_back(FailedRead{dos_path, host_path, why.exists, why.reason});
 }
 
+// A file on an image drive: read only, from the volume's tree.
+FILE* open_on_image(const char* dos_path, const OpenMode& m, const ImagePlace& place) {
+  if (m.write) {
+    rt().refused_writes.push_back(RefusedWrite{dos_path, place.drive});
+    return nullptr;
+  }
+  if (place.entry < 0 || place.volume->entries[static_cast<size_t>(place.entry)].directory) {
+    note_failed_read(dos_path, "", host_file::Failure{});
+    return nullptr;
+  }
+  auto f = std::make_unique<Stream>();
+  f->image = place.volume;
+  f->image_file = &place.volume->entries[static_cast<size_t>(place.entry)];
+  f->text = m.text;
+  f->can_read = true;
+  rt().opened_for_reading = true;
+  FILE* raw = f.get();
+  rt().files.push_back(std::move(f));
+  return raw;
+}
+
 }  // namespace
 
 void record_console_output(int handle, const char* bytes, size_t n) {
@@ -351,6 +387,7 @@ FILE* fopen(const char* dos_path, const char* mode) {
   if (dos_path == nullptr) return nullptr;
   const std::optional<OpenMode> m = parse_mode(mode);
   if (!m) return nullptr;
+  if (std::optional<ImagePlace> place = image_place(dos_path)) return open_on_image(dos_path, *m, *place);
   const std::optional<std::string> host = resolve_dos_path(dos_path);
   if (!host) {
     if (m->read && !m->write) note_failed_read(dos_path, "", host_file::Failure{});
@@ -392,7 +429,7 @@ namespace {
 void follow_replacement(Stream* writer, dev_t old_dev, ino_t old_ino) {
   for (auto& other : rt().files) {
     Stream* s = other.get();
-    if (s == writer || s->dev != old_dev || s->ino != old_ino) continue;
+    if (s == writer || s->image_file != nullptr || s->dev != old_dev || s->ino != old_ino) continue;
     if (!s->pending.empty()) flush_pending(s);
     host_file::Failure why;
     const int fd = host_file::open_existing(writer->replacement.path, s->can_write, false, why);
@@ -410,6 +447,7 @@ void follow_replacement(Stream* writer, dev_t old_dev, ino_t old_ino) {
 // Closes the stream's host file: a replacement is finished (synced and
 // renamed over its name) when everything was written, else abandoned.
 bool close_host_file(Stream* f) {
+  if (f->image_file != nullptr) return !f->error;
   if (!f->pending.empty()) flush_pending(f);
   if (f->replacement.fd < 0) return ::close(f->handle) == 0 && !f->error;
   if (f->error) {
@@ -705,6 +743,7 @@ void attach_transcript(TranscriptSink* sink) { g_transcript = sink; }
 TranscriptSink* transcript_sink() { return g_transcript; }
 
 const std::vector<FailedRead>& failed_reads() { return rt().failed_reads; }
+const std::vector<RefusedWrite>& refused_writes() { return rt().refused_writes; }
 bool opened_a_file_for_reading() { return rt().opened_for_reading; }
 const std::vector<std::string>& host_notes() { return rt().host_notes; }
 
@@ -720,6 +759,7 @@ void libc_reset() {
   r.seed = 1;
   r.malloc_left = -1;
   r.failed_reads.clear();
+  r.refused_writes.clear();
   r.opened_for_reading = false;
   r.environment.clear();
   r.host_notes.clear();

@@ -174,6 +174,13 @@ struct FailedRead {
   std::string reason;
 };
 const std::vector<FailedRead>& failed_reads();
+// What the program tried to write on a drive that is a disk image's volume
+// (pc98/disk_drive.h): refused, for the image is only read.
+struct RefusedWrite {
+  std::string dos_path;  // as the program gave it (Shift-JIS)
+  char drive = 'C';
+};
+const std::vector<RefusedWrite>& refused_writes();
 bool opened_a_file_for_reading();
 // Lines for the host to tell a person about text that could not cross to
 // the machine as it was (an environment value Shift-JIS cannot hold).
