@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_set>
 
 namespace pc98::disk {
 namespace {
@@ -131,6 +132,7 @@ class Mounter {
     // (A copy: the entries added below may move the list.)
     const std::vector<std::pair<uint64_t, uint64_t>> runs = dir_runs_[static_cast<size_t>(dir)];
     std::vector<uint8_t> bytes;
+    std::unordered_set<std::string> names;  // folded, as DOS compares them
     for (const auto& [start, length] : runs) {
       bytes.resize(static_cast<size_t>(length));
       if (!read_disk(v_.disk, start, bytes.size(), bytes.data())) return {Fault::kUnreadable, start, 0};
@@ -139,7 +141,9 @@ class Mounter {
         if (e[0] == 0x00) return {};  // the end of the directory
         if (e[0] == 0xE5 || e[11] == kAttrLongName || (e[11] & kAttrVolumeLabel) != 0) continue;
         if (e[0] == '.') continue;  // "." and ".."
-        if (!entry_name_ok(entry_name(e))) continue;  // a name no DOS path can reach
+        const std::string name = entry_name(e);
+        if (!entry_name_ok(name)) continue;  // a name no DOS path can reach
+        if (!names.insert(fold_dos_name(name)).second) continue;  // DOS finds the first of a name
         if (Problem p = add_entry(dir, e)) return p;
       }
     }

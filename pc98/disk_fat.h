@@ -5,7 +5,8 @@
 // one-byte letters, as DOS matches them; long-name entries are skipped (DOS
 // does not see them either), and so are entries whose name no DOS path can
 // reach (a control character, a separator or wildcard, a cut two-byte
-// character: damage, not a file).
+// character: damage, not a file), and an entry whose name an earlier one in
+// its directory has (DOS finds the first).
 #pragma once
 #include <cstdint>
 #include <string>

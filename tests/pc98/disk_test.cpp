@@ -370,7 +370,8 @@ namespace {
 
 TEST_F(DiskImages, NamesNoDosPathReachesAreSkipped) {
   for (const std::string& name : {std::string("RUK\\SA  CFG"), std::string("RUKOSA\x81 CFG"),
-                                 std::string("        CFG"), std::string("RU\x01OSA  CFG")}) {
+                                 std::string("        CFG"), std::string("RU\x01OSA  CFG"),
+                                 std::string("NIFTY      ")}) {  // the last: a second NIFTY
     SCOPED_TRACE(name);
     std::string v = floppy();
     v.replace(find_entry(v, "RUKOSA  CFG"), 11, name);
