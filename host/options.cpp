@@ -151,10 +151,17 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
         return bad("the drive is a letter, a colon and a host directory");
       const std::string dir = value.substr(2);
       std::error_code ec;
-      if (!std::filesystem::is_directory(dir, ec)) return bad("no such directory");
-      const std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
       const char upper = letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter;
-      o.drives.emplace_back(upper, ec ? dir : absolute.string());
+      std::string image_error;
+      if (std::filesystem::is_directory(dir, ec)) {
+        const std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
+        o.drives.emplace_back(upper, ec ? dir : absolute.string());
+      } else if (auto image = image_drive_value(dir, image_error)) {
+        if (!image_error.empty()) return bad(image_error.c_str());
+        o.image_drives.emplace_back(upper, *image);
+      } else {
+        return bad("no such directory or disk image");
+      }
     } else if (name == "--scale") {
       if (value.size() != 1 || value[0] < '1' || value[0] > '8')
         return bad("the scale is a whole factor from 1 to 8");
@@ -164,6 +171,9 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
       if (!std::filesystem::is_directory(value, ec)) return bad("no such directory");
       const std::filesystem::path absolute = std::filesystem::absolute(value, ec);
       o.screenshot_dir = ec ? value : absolute.string();
+    } else if (std::string image_error; name == "--log" && image_log_value(value, image_error)) {
+      if (!image_error.empty()) return bad(image_error.c_str());
+      o.log_image = image_log_value(value, image_error);
     } else if (name == "--log") {
       std::error_code ec;
       const auto status = std::filesystem::status(value, ec);
@@ -193,9 +203,13 @@ std::string usage_text(const std::string& program_name) {
          "  --date=YYYY-MM-DD[THH:MM:SS]   a fixed local clock\n"
          "  --log=FILE                     the call log, whatever its name (read in\n"
          "                                 place of TELFEE.TEL in the first place looked)\n"
+         "  --log=IMAGE[,N][:PATH]         the TELFEE.TEL in a PC-98 disk image (HDI, FDI,\n"
+         "                                 NHD, D88, HDM, raw), or the file PATH in it\n"
          "  --rows=25|20                   text-screen lines\n"
          "  --function-key-row             the console keeps the function-key row\n"
          "  --drive=X:DIR                  DOS drive X: is host directory DIR (repeatable)\n"
+         "  --drive=X:IMAGE[,N]            DOS drive X: is partition N (default: the\n"
+         "                                 first FAT volume) of a disk image, read only\n"
          "  --transcript=FILE              what the program wrote to standard output and\n"
          "                                 standard error, streamed as it is written\n"
          "  --screen-text=FILE             the text screen as UTF-8 at the end\n"

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/disk_images.h"
 #include "pc98/libc.h"
 #include "pc98/machine.h"
 
@@ -35,6 +36,8 @@ struct HostOptions {
   pc98::MachineConfig machine;
   std::vector<std::pair<char, std::string>> drives;  // letter, host directory
   std::string log;  // --log: the call log, whatever its name; empty: searched for
+  std::vector<std::pair<char, ImageChoice>> image_drives;  // --drive=X:IMAGE[,N]
+  std::optional<ImageChoice> log_image;  // --log=IMAGE[,N][:PATH]: the log inside an image
   std::string transcript;   // host files written at the end; empty: none
   std::string screen_text;
   std::string snapshot;
