@@ -70,6 +70,15 @@ const std::filesystem::path& scratch() {
     if (::mkdtemp(tmpl.data()) == nullptr) std::abort();
     return std::filesystem::path(tmpl);
   }();
+  // Removed when the process ends (a child that only runs a tool never gets here).
+  static const bool removed_at_exit = [] {
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    });
+    return true;
+  }();
+  (void)removed_at_exit;
   return dir;
 }
 

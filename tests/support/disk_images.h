@@ -10,7 +10,7 @@
 
 namespace test_disk {
 
-// A scratch directory of the test process's own (made once).
+// A scratch directory of the test process's own (made once, removed at exit).
 const std::filesystem::path& scratch();
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
