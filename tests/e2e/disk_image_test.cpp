@@ -197,4 +197,23 @@ TEST_F(DiskImageRuns, ABadImageIsOneLineNamingIt) {
   }
 }
 
+// The example images the README and the guide name, made by their one
+// command, give the sample log's figures.
+TEST_F(DiskImageRuns, TheExampleImagesWork) {
+  const std::string dir = root_ + "/example images";
+  ASSERT_EQ(run_tool({std::string(TEST_SOURCE_DIR) + "/../../tools/example_images.sh", dir}).status, 0);
+  e2e::ProcessResult r = run("rukosa98p", {"--log=" + kExamples + "/TELFEE.TEL", "3"});
+  const std::string expected = outcome();
+  for (const std::string image : {"floppy.hdm", "floppy.fdi", "floppy.d88"}) {
+    r = run("rukosa98p", {"--log=" + dir + "/" + image, "3"});
+    EXPECT_EQ(r.status, 0) << image << r.err;
+    EXPECT_EQ(outcome(), expected) << image;
+  }
+  r = run("rukosa98p", {"--log=" + dir + "/disk.hdi", "3"});
+  EXPECT_EQ(r.out, dir + "/disk.hdi:\\NIFTY\\TELFEE.TEL\n" + dir + "/disk.hdi:\\SECOND\\TELFEE.TEL\n");
+  r = run("rukosa98p", {"--log=" + dir + "/disk.hdi:\\NIFTY\\TELFEE.TEL", "3"});
+  EXPECT_EQ(outcome(), expected);
+  EXPECT_EQ(fs::file_size(dir + "/disk.hdi"), 615u * 33 * 8 * 256 + 4096);
+}
+
 }  // namespace
