@@ -126,6 +126,31 @@ bool looks_like_d88(const uint8_t* h, uint64_t file_size) {
          (first == kD88Header || first == kD88OldHeader);
 }
 
+// The image's bytes around the D88 sector headers being read: a stretch
+// read at a time, so that a floppy's thousand headers cost a few reads.
+class HeaderWindow {
+ public:
+  // The 16 bytes at offset (offset + 16 <= end <= the image's size), or null
+  // when the host cannot read them.
+  const uint8_t* at(const ImageBytes& bytes, uint64_t offset, uint64_t end) {
+    if (offset < start_ || offset + kD88SectorHeader > start_ + data_.size()) {
+      const uint64_t n = std::min<uint64_t>(end - offset, kStretch);
+      data_.resize(static_cast<size_t>(n));
+      start_ = offset;
+      if (!bytes.read(offset, data_.size(), data_.data())) {
+        data_.clear();
+        return nullptr;
+      }
+    }
+    return data_.data() + (offset - start_);
+  }
+
+ private:
+  static constexpr uint64_t kStretch = 64 * 1024;
+  uint64_t start_ = 0;
+  std::vector<uint8_t> data_;
+};
+
 // D88: the tracks in table order, and in each track its sectors in record
 // order (a track may store them in any order, and of mixed sizes).
 Problem open_d88(const uint8_t* h, Disk& disk) {
@@ -141,6 +166,7 @@ Problem open_d88(const uint8_t* h, Disk& disk) {
     uint32_t length;
   };
   std::vector<Sector> track;
+  HeaderWindow headers;
   uint64_t disk_offset = 0;
   for (uint32_t t = 0; kD88TableStart + 4 * t < table_end; ++t) {
     const uint64_t offset = le32(h + kD88TableStart + 4 * t);
@@ -151,9 +177,9 @@ Problem open_d88(const uint8_t* h, Disk& disk) {
     uint64_t at = offset;
     uint32_t count = 0;
     for (uint32_t s = 0; s == 0 || s < count; ++s) {
-      uint8_t sh[kD88SectorHeader];
       if (at > said || said - at < kD88SectorHeader) return {Fault::kSectorOutside, t, at};
-      if (!disk.bytes->read(at, sizeof sh, sh)) return {Fault::kUnreadable, at, 0};
+      const uint8_t* sh = headers.at(*disk.bytes, at, said);
+      if (sh == nullptr) return {Fault::kUnreadable, at, 0};
       if (s == 0) {
         count = le16(sh + 4);
         if (count == 0 || count > kD88MaxSectors) return {Fault::kBadSectorHeader, t, count};
