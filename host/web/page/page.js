@@ -52,6 +52,29 @@ async function compileEditions() {
 function chooseLog(file) {
   state.log = file;
   $('log-name').textContent = file ? `${file.name} (${file.size.toLocaleString()} bytes)` : 'none / なし';
+  showLogsInImage([]);
+}
+
+// The call logs a disk image holds, when it holds several: the host lists
+// them on standard output as /log/IMAGE:\PATH, one a line, and the person
+// picks the one the next run reads.
+function showLogsInImage(paths) {
+  const select = $('log-in-image');
+  select.replaceChildren(...paths.map((p) => {
+    const option = document.createElement('option');
+    option.value = p;
+    option.textContent = p;
+    return option;
+  }));
+  select.hidden = paths.length === 0;
+}
+
+function collectLogsInImage(run, m) {
+  if (m.handle !== 1) return;
+  for (const line of m.text.split('\n')) {
+    const found = /^\/log\/[^:\/]+(:[\\/].*)$/.exec(line);
+    if (found) run.logsInImage.push(found[1].slice(1));
+  }
 }
 
 function chooseSummary(file) {
@@ -177,7 +200,8 @@ async function startRun() {
   $('console').textContent = '';
   $('summary-download').hidden = true;
   const worker = takeWorker(name);
-  const run = { worker, files, asked: [], reading: 0 };
+  const run = { worker, files, asked: [], reading: 0, logsInImage: [] };
+  const logPath = $('log-in-image').hidden ? '' : ':' + $('log-in-image').value;
   state.run = run;
   state.waits = 0;
   state.keysSent = 0;
@@ -194,6 +218,7 @@ async function startRun() {
   worker.postMessage({
     type: 'run',
     log: files.log,
+    logPath,
     summary: files.summary,
     month: $('month').value,
     date: $('date').value,
@@ -221,6 +246,7 @@ function onWorkerMessage(run, m) {
       break;
     case 'text':
       showConsole(m.text);
+      collectLogsInImage(run, m);
       break;
     case 'waiting':
       // Milliseconds from the page's start and from the run's to the first wait.
@@ -236,6 +262,11 @@ function onWorkerMessage(run, m) {
       break;
     case 'exit': {
       say(`The program ended with exit status ${m.status}.`, `プログラムは終了しました（終了コード ${m.status}）。`);
+      if (run.logsInImage.length > 1) {
+        showLogsInImage(run.logsInImage);
+        say(`${run.files.log.name} holds ${run.logsInImage.length} call logs: choose one and press Start.`,
+          `${run.files.log.name} には通話記録が ${run.logsInImage.length} 個あります。一つ選んで「開始」を押してください。`);
+      }
       document.body.dataset.status = String(m.status);
       if (m.summary) {
         const link = $('summary-download');
