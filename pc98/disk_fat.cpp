@@ -205,6 +205,42 @@ class Mounter {
 
 }  // namespace
 
+bool standard_floppy_boot_sector(uint64_t size, uint8_t out[64]) {
+  struct Format {
+    uint64_t size;
+    uint16_t sector_size;
+    uint8_t cluster_sectors;
+    uint16_t root_entries, total;
+    uint8_t media;
+    uint16_t fat_sectors;
+  };
+  static constexpr Format kFormats[] = {
+      {1261568, 1024, 1, 192, 1232, 0xFE, 2},  // 2HD: 77 x 2 x 8 of 1024 bytes
+      {1474560, 512, 1, 224, 2880, 0xF0, 9},   // 2HD: 80 x 2 x 18 of 512
+      {1228800, 512, 1, 224, 2400, 0xF9, 7},   // 2HC: 80 x 2 x 15 of 512
+      {737280, 512, 2, 112, 1440, 0xF9, 3},    // 2DD: 80 x 2 x 9 of 512
+      {655360, 512, 2, 112, 1280, 0xFB, 2},    // 2DD: 80 x 2 x 8 of 512
+  };
+  for (const Format& f : kFormats) {
+    if (f.size != size) continue;
+    std::fill(out, out + 64, uint8_t{0});
+    auto put16 = [&](size_t at, uint16_t v) {
+      out[at] = static_cast<uint8_t>(v & 0xFF);
+      out[at + 1] = static_cast<uint8_t>(v >> 8);
+    };
+    put16(0x0B, f.sector_size);
+    out[0x0D] = f.cluster_sectors;
+    put16(0x0E, 1);  // reserved sectors: the boot sector
+    out[0x10] = 2;   // FATs
+    put16(0x11, f.root_entries);
+    put16(0x13, f.total);
+    out[0x15] = f.media;
+    put16(0x16, f.fat_sectors);
+    return true;
+  }
+  return false;
+}
+
 bool looks_like_boot_sector(const uint8_t* s) {
   const Bpb b = read_bpb(s);
   const uint8_t media = s[0x15];
@@ -219,7 +255,9 @@ Problem mount_fat(const Disk& disk, uint64_t offset, uint64_t length, Volume& vo
   volume.disk = disk;
   volume.offset = offset;
   uint8_t s[64];
-  if (!read_disk(disk, offset, sizeof s, s) || !looks_like_boot_sector(s))
+  if (!read_disk(disk, offset, sizeof s, s)) return {Fault::kBadBootSector, offset, 0};
+  if (!looks_like_boot_sector(s) &&
+      !(offset == 0 && length == disk.size && standard_floppy_boot_sector(disk.size, s)))
     return {Fault::kBadBootSector, offset, 0};
   const Bpb b = read_bpb(s);
   const uint64_t root_sectors = (uint64_t{b.root_entries} * kEntryBytes + b.sector_size - 1) / b.sector_size;

@@ -21,6 +21,12 @@ namespace pc98::disk {
 // make sense: the test for a volume at a place on a disk.
 bool looks_like_boot_sector(const uint8_t* sector);
 
+// The boot sector parameters of the floppies PC-98 DOS formats, known by
+// the image's size (2HD 1.25 MB and 1.44 MB, 2HC 1.2 MB, 2DD 640 KB and
+// 720 KB), for a floppy whose boot sector holds none: 64 bytes laid out as a
+// boot sector's; false for any other size.
+bool standard_floppy_boot_sector(uint64_t size, uint8_t out[64]);
+
 // A stretch of a file stored in one run of clusters.
 struct Run {
   uint64_t file_offset;
@@ -49,7 +55,8 @@ struct Volume {
 };
 
 // Mounts the volume whose boot sector lies at offset, no more than length
-// bytes long, and reads its tree.
+// bytes long, and reads its tree. A floppy's volume (at 0, the whole disk)
+// whose boot sector holds no parameters takes its size's standard ones.
 Problem mount_fat(const Disk& disk, uint64_t offset, uint64_t length, Volume& volume);
 
 // The entry a DOS path names on the volume (no drive letter; either

@@ -116,6 +116,14 @@ Problem open_volume(std::shared_ptr<ImageBytes> bytes, int number, Volume& volum
     if (number > 0) return {Fault::kNoSuchPartition, static_cast<uint64_t>(number), 0};
     return mount_fat(disk, 0, disk.size, volume);
   }
+  // A floppy of a standard size whose boot sector holds no parameters (its
+  // second sector is the FAT, which no partition table is looked for in).
+  uint8_t standard[64];
+  const bool hard_disk = disk.container == Container::kHdi || disk.container == Container::kNhd;
+  if (!hard_disk && standard_floppy_boot_sector(disk.size, standard)) {
+    if (number > 0) return {Fault::kNoSuchPartition, static_cast<uint64_t>(number), 0};
+    return mount_fat(disk, 0, disk.size, volume);
+  }
   std::vector<Partition> partitions;
   if (Problem p = read_partitions(disk, partitions)) return p;
   if (partitions.empty()) return {Fault::kUnknownFormat, 0, 0};

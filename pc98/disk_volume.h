@@ -33,7 +33,8 @@ Problem read_partitions(Disk& disk, std::vector<Partition>& partitions);
 
 // The volume of an image: partition `number` (from 1), or 0 for the first
 // that holds a FAT volume (a floppy's volume, or a bare FAT volume, is
-// partition 0 and the only one).
+// partition 0 and the only one; a floppy of a standard size whose boot
+// sector holds no parameters takes its size's, pc98/disk_fat.h).
 Problem open_volume(std::shared_ptr<ImageBytes> bytes, int number, Volume& volume);
 
 }  // namespace pc98::disk

@@ -305,8 +305,13 @@ const Damage kDamage[] = {
        return patched_floppy([](std::string& v) { put16(v, find_entry(v, "NIFTY      ") + 26, 0); });
      },
      Fault::kDirectoryLoop, "\\NIFTY"},
-    {"boot sector of absurd parameters",
-     [] { return patched_floppy([](std::string& v) { put16(v, 0x16, 0); put16(v, 0x0B, 300); }); },
+    {"boot sector of absurd parameters, no floppy's size",
+     [] {
+       std::string v = make_volume({512, 4000, 0}, {{"TELFEE.TEL", kLog}});
+       put16(v, 0x16, 0);
+       put16(v, 0x0B, 300);
+       return v;
+     },
      Fault::kUnknownFormat, ""},
     {"FAT too small for the clusters",
      [] { return patched_floppy([](std::string& v) { put16(v, 0x16, 1); }); }, Fault::kBadBootSector, ""},
@@ -386,6 +391,52 @@ TEST_F(DiskImages, NamesNoDosPathReachesAreSkipped) {
   Volume vol;
   ASSERT_FALSE(pc98::disk::open_volume(pc98::disk::image_in_memory(v), 0, vol));
   EXPECT_GE(pc98::disk::find_entry(vol, "\\\x83\x5c\x83\x5cSA.CFG"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A floppy of a standard size whose boot sector holds no parameters (an
+// older DOS's, or one overwritten) is read with its size's standard ones.
+TEST_F(DiskImages, AStandardFloppyWithoutParametersIsReadBySize) {
+  struct Standard {
+    const char* name;
+    std::vector<std::string> format;  // mformat's words for the standard layout (-r in sectors)
+    uint32_t sector_size, sectors;        // a track, for the FDI header
+  };
+  const Standard kStandards[] = {
+      {"2HD 1.25 MB", {"-t", "77", "-h", "2", "-s", "8", "-S", "3", "-M", "1024", "-c", "1", "-r", "6", "-L", "2"}, 1024, 8},
+      {"2HD 1.44 MB", {"-t", "80", "-h", "2", "-s", "18", "-c", "1", "-r", "14", "-L", "9"}, 512, 18},
+      {"2DD 640 KB", {"-t", "80", "-h", "2", "-s", "8", "-c", "2", "-r", "7", "-L", "2"}, 512, 8},
+  };
+  for (const Standard& st : kStandards) {
+    SCOPED_TRACE(st.name);
+    const std::string path = (scratch() / "standard.img").string();
+    std::filesystem::remove(path);
+    std::vector<std::string> words = {"mformat", "-i", path, "-C"};
+    words.insert(words.end(), st.format.begin(), st.format.end());
+    words.push_back("::");
+    ASSERT_EQ(run_tool(words).status, 0);
+    ASSERT_EQ(run_tool({"mmd", "-i", path, "::NIFTY"}).status, 0);
+    ASSERT_EQ(run_tool({"mcopy", "-i", path, kLog, "::NIFTY/TELFEE.TEL"}).status, 0);
+    std::string v = read_file(path);
+    std::vector<std::string> expected = mtools_list(path);
+    v.replace(0x0B, 0x24 - 0x0B, std::string(0x24 - 0x0B, '\0'));  // no parameters
+    for (const std::string& image : {v, fdi(v, st.sector_size, st.sectors, 2), d88(v, st.sector_size, st.sectors, 2)}) {
+      Volume vol;
+      const Problem p = pc98::disk::open_volume(pc98::disk::image_in_memory(image), 0, vol);
+      ASSERT_FALSE(p) << static_cast<int>(p.fault) << " " << p.a << " " << p.b << " " << image.size();
+      std::vector<std::string> listed;
+      for (size_t i = 1; i < vol.entries.size(); ++i) listed.push_back(utf8_path(vol, vol.entries[i]));
+      std::sort(listed.begin(), listed.end());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(listed, expected);
+      const int log = pc98::disk::find_entry(vol, "\\NIFTY\\TELFEE.TEL");
+      ASSERT_GE(log, 0);
+      EXPECT_EQ(whole(vol, vol.entries[static_cast<size_t>(log)]), read_file(kLog));
+    }
+  }
 }
 
 }  // namespace
