@@ -27,11 +27,12 @@ window_packages=(libsdl2-dev)
 # The rest of build/ (./dev.sh build): the tests, the benchmarks, the man pages.
 build_packages=(libsdl2-dev googletest libgtest-dev libbenchmark-dev libx11-dev scdoc)
 # What the tests start or check with (./dev.sh test): terminals and a
-# compositor, X tools, clang, lintian, man, bash and zsh completion, the desktop
+# compositor, X tools, clang, lintian, man, bash and zsh completion, mtools
+# (the disk images the tests make), the desktop
 # entries' checkers (desktop-file-validate, gio), chromium.
 test_packages=(tmux xvfb xauth xterm kitty mlterm konsole alacritty foot sway grim wtype
   imagemagick xdotool fonts-dejavu-core fonts-noto-cjk clang libclang-rt-14-dev
-  lintian man-db bash-completion zsh xclip desktop-file-utils libglib2.0-bin chromium)
+  lintian man-db bash-completion zsh xclip mtools desktop-file-utils libglib2.0-bin chromium)
 # The web build (./dev.sh web): the native generators of the machine's data
 # and the programs (the page's icons are cut from the banner they draw),
 # then emscripten (with Node.js).

@@ -7,8 +7,8 @@ namespace host::exit_status {
 
 constexpr int kSuccess = 0;         // the main menu ended normally
 constexpr int kProgramError = 1;    // the program's own error end (no log, no data, bad month)
-constexpr int kHostError = 2;       // a host option, key file or display that cannot be used,
-                                    // or a screen dump, transcript, standard output or
+constexpr int kHostError = 2;       // a host option, key file, disk image or display that cannot
+                                    // be used, or a screen dump, transcript, standard output or
                                     // summary file that could not be written
 constexpr int kAbnormal = 3;        // the program ended abnormally (a failed assertion,
                                     // a C++ exception, or out of memory)

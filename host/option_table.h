@@ -69,18 +69,26 @@ inline constexpr OptionSpec kOptions[] = {
      "A fixed local clock, 1980 to 2099. The month shown without _MONTH_, and the day count of "
      "the averages, come from it: use it for old logs."},
     {OptionId::kLog, "log", '\0', OptionValue::kFile, {}, 0, 0, "FILE", "", false, false,
-     "the call log, whatever its name (read in place of TELFEE.TEL in the first place looked)",
+     "the call log, whatever its name (read in place of TELFEE.TEL in the first place looked); "
+     "or IMAGE[,N][:PATH], the TELFEE.TEL in a PC-98 disk image (HDI, FDI, NHD, D88, HDM, raw), "
+     "or the file PATH in it",
      "The call log, whatever its name: read as if it were *TELFEE.TEL* in the first place the "
-     "program looks."},
+     "program looks. A PC-98 disk image (HDI, FDI, NHD, D88, HDM or raw) given here, as "
+     "_IMAGE_, _IMAGE_,_N_ (its Nth partition), _IMAGE_:_PATH_ or _IMAGE_,_N_:_PATH_, gives the "
+     "*TELFEE.TEL* it holds: one is used at once, several are listed one a line (status 2), and "
+     "_PATH_ names one of them."},
     {OptionId::kRows, "rows", '\0', OptionValue::kWord, {"25", "20"}, 0, 0, "", "rows", false,
      false, "text-screen lines",
      "Text-screen lines; the console keeps the function-key row."},
     {OptionId::kFunctionKeyRow, "function-key-row", '\0', OptionValue::kNone, {}, 0, 0, "", "",
      false, false, "the console keeps the function-key row", ""},
     {OptionId::kDrive, "drive", '\0', OptionValue::kText, {}, 0, 0, "X:DIR", "", true, false,
-     "DOS drive X: is host directory DIR (repeatable)",
+     "DOS drive X: is host directory DIR (repeatable); X:IMAGE[,N] is partition N (default: the "
+     "first FAT volume) of a disk image, read only",
      "DOS drive _X_: is host directory _DIR_ (repeatable). Drive C: is the host's root unless "
-     "mapped; another drive opens nothing until mapped."},
+     "mapped; another drive opens nothing until mapped. _X_:_IMAGE_ or _X_:_IMAGE_,_N_ makes it "
+     "a volume of a PC-98 disk image (its Nth partition; default the first FAT volume), read "
+     "only: nothing is written there."},
     {OptionId::kTranscript, "transcript", '\0', OptionValue::kFile, {}, 0, 0, "FILE", "", false,
      false,
      "what the program wrote to standard output and standard error, streamed as it is written",

@@ -93,6 +93,13 @@ std::string set_option(OptionId id, const std::string& value, HostOptions& o) {
       if (!o.date) return "the date is YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS, 1980 to 2099";
       return {};
     case OptionId::kLog: {
+      // A disk image holding the log (IMAGE[,N][:PATH]), or the log itself.
+      std::string image_error;
+      if (auto image = image_log_value(value, image_error)) {
+        if (!image_error.empty()) return image_error;
+        o.log_image = std::move(image);
+        return {};
+      }
       std::error_code ec;
       const auto status = std::filesystem::status(value, ec);
       if (!std::filesystem::exists(status)) return "no such file";
@@ -109,14 +116,23 @@ std::string set_option(OptionId id, const std::string& value, HostOptions& o) {
       const char letter = value[0];
       const bool is_letter = (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
       if (!is_letter || value.size() < 3 || value[1] != ':')
-        return "the drive is a letter, a colon and a host directory";
+        return "the drive is a letter, a colon and a host directory or disk image";
       const std::string dir = value.substr(2);
       std::error_code ec;
-      if (!std::filesystem::is_directory(dir, ec)) return "no such directory";
-      const std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
       const char upper = letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter;
-      o.drives.emplace_back(upper, ec ? dir : absolute.string());
-      return {};
+      if (std::filesystem::is_directory(dir, ec)) {
+        const std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
+        o.drives.emplace_back(upper, ec ? dir : absolute.string());
+        return {};
+      }
+      // A disk image's volume, read only (IMAGE[,N]).
+      std::string image_error;
+      if (auto image = image_drive_value(dir, image_error)) {
+        if (!image_error.empty()) return image_error;
+        o.image_drives.emplace_back(upper, *image);
+        return {};
+      }
+      return "no such directory or disk image";
     }
     case OptionId::kTranscript:
       o.transcript = value;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/disk_images.h"
 #include "pc98/libc_host.h"
 #include "pc98/machine.h"
 
@@ -36,6 +37,8 @@ struct HostOptions {
   pc98::MachineConfig machine;
   std::vector<std::pair<char, std::string>> drives;  // letter, host directory
   std::string log;  // --log: the call log, whatever its name; empty: searched for
+  std::vector<std::pair<char, ImageChoice>> image_drives;  // --drive=X:IMAGE[,N]
+  std::optional<ImageChoice> log_image;  // --log=IMAGE[,N][:PATH]: the log inside an image
   std::string transcript;   // host files written at the end; empty: none
   std::string screen_text;
   std::string snapshot;

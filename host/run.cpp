@@ -152,6 +152,20 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   const std::string start_dir = ::getcwd(cwd_buffer, sizeof cwd_buffer) ? cwd_buffer : "";
   reset_screen_dumps(streams.out);
   for (const auto& [letter, dir] : options.drives) pc98::map_drive(letter, dir);
+  if (!options.image_drives.empty() || options.log_image) {
+    if (options.log_image && identity.first_log_path == nullptr) {
+      say("--log is not taken by this program");
+      return exit_status::kHostError;
+    }
+    ImageMapping mapped;
+    if (!map_images(options.image_drives, options.log_image,
+                    options.log_image ? identity.first_log_path() : "", mapped)) {
+      for (const std::string& line : mapped.lines) say(line);
+      for (const std::string& line : mapped.list) std::fprintf(streams.out, "%s\n", line.c_str());
+      out_written();
+      return exit_status::kHostError;
+    }
+  }
   if (!options.log.empty()) {
     if (identity.first_log_path == nullptr) {
       say("--log is not taken by this program");

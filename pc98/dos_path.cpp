@@ -3,6 +3,7 @@
 #include "pc98/dos_path.h"
 
 #include "pc98/charset.h"
+#include "pc98/disk_drive.h"
 #include "pc98/host_text.h"
 
 #include <dirent.h>
@@ -133,6 +134,7 @@ void map_drive(char letter, const std::string& host_dir) {
   char up = letter;
   if (up >= 'a' && up <= 'z') up = static_cast<char>(up - 'a' + 'A');
   if (up < 'A' || up > 'Z') return;
+  forget_image_drive(up);
   std::string dir = host_dir.empty() ? std::string(".") : host_dir;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   g_drives[static_cast<size_t>(up - 'A')] = dir;
@@ -141,6 +143,7 @@ void map_drive(char letter, const std::string& host_dir) {
 void clear_drive_map() {
   for (auto& d : g_drives) d.reset();
   g_files.clear();
+  clear_image_drives();
 }
 
 std::optional<std::string> resolve_dos_path(const std::string& dos_path) {
@@ -150,6 +153,7 @@ std::optional<std::string> resolve_dos_path(const std::string& dos_path) {
     for (const auto& [mapped, host_file] : g_files)
       if (mapped == key) return host_file;
   }
+  if (image_place(dos_path)) return std::nullopt;  // an image's drive has no host path
   size_t from = 0;
   char drive = 'C';  // the current drive
   bool has_drive = false;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "pc98/charset.h"
+#include "pc98/disk_drive.h"
 #include "pc98/dos.h"
 #include "pc98/dos_path.h"
 #include "pc98/file_reader.h"
@@ -73,6 +74,9 @@ struct Stream : FILE {
   int write_errno = 0;     // why a write to the host file failed
   int64_t pending_off = 0; // file offset of pending[0]
   host_file::Replacement replacement;  // "w": the new file that replaces the old when closed
+  // A file on an image drive (read only; no host descriptor): its volume and entry.
+  std::shared_ptr<const disk::Volume> image;
+  const disk::FatEntry* image_file = nullptr;
 };
 
 Stream* impl(FILE* f) { return static_cast<Stream*>(f); }
@@ -88,6 +92,7 @@ struct Runtime {
   int malloc_left = -1;  // successful allocations left; -1 unlimited
   std::vector<FailedRead> failed_reads;
   std::vector<FailedWrite> failed_writes;
+  std::vector<RefusedWrite> refused_writes;
   bool opened_for_reading = false;
   std::string first_file_read;
   std::map<std::string, std::string> environment;  // values as the machine got them
@@ -151,6 +156,10 @@ void set_window(Stream* f, const char* bytes, int64_t offset, size_t length) {
 void forget_window(Stream* f) { f->window_len = 0; }
 
 bool file_size(Stream* f, int64_t& size) {
+  if (f->image_file != nullptr) {
+    size = f->image_file->size;
+    return true;
+  }
   struct stat st {};
   if (::fstat(f->handle, &st) != 0) return false;
   size = static_cast<int64_t>(st.st_size);
@@ -179,7 +188,13 @@ bool load_window(Stream* f) {
   if (size > start)
     limit = static_cast<size_t>(std::min<int64_t>(size - start, static_cast<int64_t>(kStreamBuffer)));
   size_t got = 0;
-  while (got < limit) {
+  if (f->image_file != nullptr) {
+    const long r = disk::read_entry(*f->image, *f->image_file, static_cast<uint64_t>(start), limit,
+                                    reinterpret_cast<uint8_t*>(f->cache.get()));
+    if (r < 0) f->error = true;
+    got = r < 0 ? 0 : static_cast<size_t>(r);
+  }
+  while (f->image_file == nullptr && got < limit) {
     const ssize_t r = read_file_at(f->handle, f->cache.get() + got, limit - got,
                                    static_cast<off_t>(start + static_cast<int64_t>(got)));
     if (r < 0) {
@@ -335,6 +350,27 @@ void note_failed_write(const std::string& path, const std::string& reason, bool 
   rt().failed_writes.push_back(FailedWrite{path, reason, dos_path});
 }
 
+// A file on an image drive: read only, from the volume's tree.
+FILE* open_on_image(const char* dos_path, const OpenMode& m, const ImagePlace& place) {
+  if (m.write) {
+    rt().refused_writes.push_back(RefusedWrite{dos_path, place.drive});
+    return nullptr;
+  }
+  if (place.entry < 0 || place.volume->entries[static_cast<size_t>(place.entry)].directory) {
+    note_failed_read(dos_path, "", host_file::Failure{});
+    return nullptr;
+  }
+  auto f = std::make_unique<Stream>();
+  f->image = place.volume;
+  f->image_file = &place.volume->entries[static_cast<size_t>(place.entry)];
+  f->text = m.text;
+  f->can_read = true;
+  rt().opened_for_reading = true;
+  FILE* raw = f.get();
+  rt().files.push_back(std::move(f));
+  return raw;
+}
+
 }  // namespace
 
 void record_console_output(int handle, const char* bytes, size_t n) {
@@ -350,6 +386,7 @@ FILE* fopen(const char* dos_path, const char* mode) {
   if (dos_path == nullptr) return nullptr;
   const std::optional<OpenMode> m = parse_mode(mode);
   if (!m) return nullptr;
+  if (std::optional<ImagePlace> place = image_place(dos_path)) return open_on_image(dos_path, *m, *place);
   const std::optional<std::string> host = resolve_dos_path(dos_path);
   if (!host) {
     if (m->read && !m->write) note_failed_read(dos_path, "", host_file::Failure{});
@@ -398,7 +435,7 @@ namespace {
 void follow_replacement(Stream* writer, dev_t old_dev, ino_t old_ino) {
   for (auto& other : rt().files) {
     Stream* s = other.get();
-    if (s == writer || s->dev != old_dev || s->ino != old_ino) continue;
+    if (s == writer || s->image_file != nullptr || s->dev != old_dev || s->ino != old_ino) continue;
     if (!s->pending.empty()) flush_pending(s);
     host_file::Failure why;
     const int fd = host_file::open_existing(writer->replacement.path, s->can_write, false, why);
@@ -416,6 +453,7 @@ void follow_replacement(Stream* writer, dev_t old_dev, ino_t old_ino) {
 // Closes the stream's host file: a replacement is finished (synced and
 // renamed over its name) when everything was written, else abandoned.
 bool close_host_file(Stream* f) {
+  if (f->image_file != nullptr) return !f->error;
   if (!f->pending.empty()) flush_pending(f);
   if (f->replacement.fd < 0) return ::close(f->handle) == 0 && !f->error;
   if (f->error) {
@@ -779,6 +817,7 @@ TranscriptSink* transcript_sink() { return g_transcript; }
 
 const std::vector<FailedRead>& failed_reads() { return rt().failed_reads; }
 const std::vector<FailedWrite>& failed_writes() { return rt().failed_writes; }
+const std::vector<RefusedWrite>& refused_writes() { return rt().refused_writes; }
 bool opened_a_file_for_reading() { return rt().opened_for_reading; }
 const std::vector<InexactEnvironmentValue>& inexact_environment_values() {
   return rt().inexact_environment;
@@ -798,6 +837,7 @@ void libc_reset() {
   r.malloc_left = -1;
   r.failed_reads.clear();
   r.failed_writes.clear();
+  r.refused_writes.clear();
   r.opened_for_reading = false;
   r.first_file_read.clear();
   r.environment.clear();

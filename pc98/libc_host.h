@@ -36,6 +36,13 @@ struct FailedRead {
   std::string reason;
 };
 const std::vector<FailedRead>& failed_reads();
+// What the program tried to write on a drive that is a disk image's volume
+// (pc98/disk_drive.h): refused, for the image is only read.
+struct RefusedWrite {
+  std::string dos_path;  // as the program gave it (Shift-JIS)
+  char drive = 'C';
+};
+const std::vector<RefusedWrite>& refused_writes();
 bool opened_a_file_for_reading();
 // The host path of the first file opened for reading in this run (the
 // program's log, which it opens first); empty when none was.

@@ -48,6 +48,7 @@ rukosa_fuzz_harness(call_log program_p)
 rukosa_fuzz_harness(config_word program_p)
 rukosa_fuzz_harness(console program_p)
 rukosa_fuzz_harness(edit_line program_p)
+rukosa_fuzz_harness(disk_image program_p)
 # Large text scrolls the graphics plane for many inputs, which costs: fewer.
 rukosa_fuzz_harness(large_text RUNS 400 program_p)
 rukosa_fuzz_harness(summary_import program_p)

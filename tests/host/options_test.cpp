@@ -364,6 +364,48 @@ TEST(HostOptions, LogIsAnExistingRegularFileKeptAbsolute) {
   EXPECT_TRUE(fs::equivalent(p.options.log, dir + "/calls.txt"));
 }
 
+// Disk images: a drive's regular file (with a partition number or not), a
+// log's image by its name or contents, and a file path inside it.
+TEST(HostOptions, DiskImagesAsDrivesAndLogs) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/rukosa_opt_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  std::ofstream(dir + "/disk.hdi") << "x";     // an image by its name
+  std::ofstream(dir + "/a,b.img") << "x";       // a comma in the name itself
+  std::ofstream(dir + "/calls.tel") << "1996/03/10 08:15:20 00:12:45   40\r\n";  // a log
+  const ParsedCommandLine p =
+      parse({"--drive=a:" + dir + "/disk.hdi", "--drive=B:" + dir + "/disk.hdi,2", "--drive=C:" + dir + "/a,b.img",
+             "--log=" + dir + "/disk.hdi,3:\\NIFTY\\TELFEE.TEL"});
+  ASSERT_EQ(p.action, ParsedCommandLine::Action::kRun) << p.error;
+  const auto& drives = p.options.image_drives;
+  ASSERT_EQ(drives.size(), 3u);
+  EXPECT_EQ(drives[0].first, 'A');
+  EXPECT_EQ(drives[0].second.image, dir + "/disk.hdi");
+  EXPECT_EQ(drives[0].second.partition, 0);
+  EXPECT_EQ(drives[1].second.partition, 2);
+  EXPECT_EQ(drives[2].second.image, dir + "/a,b.img");
+  ASSERT_TRUE(p.options.log_image);
+  EXPECT_EQ(p.options.log_image->image, dir + "/disk.hdi");
+  EXPECT_EQ(p.options.log_image->partition, 3);
+  EXPECT_EQ(p.options.log_image->path, "\\NIFTY\\TELFEE.TEL");
+  EXPECT_TRUE(p.options.log.empty());
+
+  // A log is a log, whatever the image reader would make of it.
+  const ParsedCommandLine log = parse({"--log=" + dir + "/calls.tel"});
+  ASSERT_EQ(log.action, ParsedCommandLine::Action::kRun) << log.error;
+  EXPECT_FALSE(log.options.log_image);
+  EXPECT_FALSE(log.options.log.empty());
+
+  for (const std::string& bad : {"--drive=A:" + dir + "/disk.hdi,0", "--drive=A:" + dir + "/disk.hdi,17",
+                                 "--drive=A:" + dir + "/disk.hdi,x", "--drive=A:" + dir + "/none.hdi",
+                                 "--log=" + dir + "/none.hdi:\\TELFEE.TEL"}) {
+    const ParsedCommandLine e = parse({bad});
+    EXPECT_EQ(e.action, ParsedCommandLine::Action::kError) << bad;
+  }
+  fs::remove_all(dir);
+}
+
 TEST(HostOptions, ScreenshotDirIsAnExistingDirectoryKeptAbsolute) {
   namespace fs = std::filesystem;
   const ParsedCommandLine p = parse({"--screenshot-dir=."});

@@ -410,6 +410,49 @@ test('a long log is read through the page as the program reads it', { timeout: 1
 
 // Bad input: the program's own end or menu, as natively, and a page that
 // answers all the while.
+test('a disk image as the log, and a pick among the logs it holds', { timeout: 120000 }, async () => {
+  const dir = tempDir('image');
+  const image = path.join(dir, 'two.hdm');
+  const secondLog = path.join(top, 'examples', 'second-member', 'TELFEE.TEL');
+  // A 2HD floppy made by mtools, a log in each of two directories.
+  const mtools = (...args) => {
+    const r = spawnSync(args[0], args.slice(1), { env: { ...process.env, MTOOLS_SKIP_CHECK: '1' } });
+    assert.strictEqual(r.status, 0, `${args.join(' ')}: ${r.stderr}`);
+  };
+  mtools('mformat', '-i', image, '-C', '-t', '77', '-h', '2', '-s', '8', '-S', '3', '-M', '1024', '::');
+  mtools('mmd', '-i', image, '::NIFTY', '::SECOND');
+  mtools('mcopy', '-i', image, sampleLog, '::NIFTY/TELFEE.TEL');
+  mtools('mcopy', '-i', image, secondLog, '::SECOND/TELFEE.TEL');
+  const run = tempDir('native');
+  fs.copyFileSync(secondLog, path.join(run, 'TELFEE.TEL'));
+  fs.writeFileSync(path.join(run, 'rukosa.cfg'), '.\\\r\n');
+  assert.strictEqual(runProgram(native('rukosa98p'), ['--display=headless', `--date=${date}`, '--keys=ESC', '3'], run).status, 0);
+
+  const page = await newPage();
+  await startRun(page, { log: image, program: 'rukosa98p' });
+  await page.waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 30000 });
+  assert.strictEqual(await page.evaluate(() => document.body.dataset.status), '2');
+  assert.match(await page.textContent('#status'), /two\.hdm holds 2 call logs: choose one and press Start/);
+  assert.deepStrictEqual(await page.$$eval('#log-in-image option', (os) => os.map((o) => o.value)),
+    ['\\NIFTY\\TELFEE.TEL', '\\SECOND\\TELFEE.TEL']);
+  await page.selectOption('#log-in-image', '\\SECOND\\TELFEE.TEL');
+  await page.click('#start');
+  // The new run under way (the last one's end is still shown until it starts).
+  await page.waitForFunction(() => document.body.dataset.status === undefined && document.body.dataset.state === 'waiting',
+    null, { timeout: 30000 });
+  await settled(page);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.body.dataset.state === 'ended', null, { timeout: 30000 });
+  assert.strictEqual(await page.evaluate(() => document.body.dataset.status), '0');
+  const file = await download(page, '#summary-download', path.join(dir, 'page.dat'));
+  assert.ok(fs.readFileSync(file).equals(fs.readFileSync(path.join(run, 'rukosa.dat'))),
+    'the summary of the log picked is the native one');
+  // Another file chosen: no pick is left over.
+  await page.setInputFiles('#log-file', sampleLog);
+  assert.ok(!(await page.isVisible('#log-in-image')));
+  await page.context().close();
+});
+
 test('bad input gives the program\'s own behaviour and never a frozen page', { timeout: 240000 }, async (t) => {
   const dir = tempDir('bad');
   const garbage = Buffer.alloc(200000);

@@ -97,12 +97,35 @@ async function latestMonth(file) {
 function chooseLog(file) {
   state.log = file;
   $('log-name').textContent = file ? `${file.name} (${file.size.toLocaleString()} bytes)` : 'none / なし';
+  showLogsInImage([]);
   if (!file) return;
   // Unless the month is chosen meanwhile.
   state.monthChosen = false;
   latestMonth(file).then((month) => {
     if (month && state.log === file && !state.monthChosen) $('month').value = String(month);
   }, () => {});
+}
+
+// The call logs a disk image holds, when it holds several: the host lists
+// them on standard output as /log/IMAGE:\PATH, one a line, and the person
+// picks the one the next run reads.
+function showLogsInImage(paths) {
+  const select = $('log-in-image');
+  select.replaceChildren(...paths.map((p) => {
+    const option = document.createElement('option');
+    option.value = p;
+    option.textContent = p;
+    return option;
+  }));
+  select.hidden = paths.length === 0;
+}
+
+function collectLogsInImage(run, m) {
+  if (m.handle !== 1) return;
+  for (const line of m.text.split('\n')) {
+    const found = /^\/log\/[^:\/]+(:[\\/].*)$/.exec(line);
+    if (found) run.logsInImage.push(found[1].slice(1));
+  }
 }
 
 function chooseSummary(file) {
@@ -230,7 +253,8 @@ async function startRun() {
   // of a file that cannot is ended unseen.
   endRun();
   const worker = takeWorker(name);
-  const run = { worker, files, asked: [], reading: 0, held: [], name };
+  const run = { worker, files, asked: [], reading: 0, held: [], name, logsInImage: [] };
+  const logPath = $('log-in-image').hidden ? '' : ':' + $('log-in-image').value;
   state.run = run;
   worker.onmessage = (message) => {
     if (run.held && message.data.type !== 'read') run.held.push(message.data);
@@ -245,6 +269,7 @@ async function startRun() {
   worker.postMessage({
     type: 'run',
     log: files.log,
+    logPath,
     summary: files.summary,
     month: $('month').value,
     date: $('date').value,
@@ -299,6 +324,7 @@ function onWorkerMessage(run, m) {
       break;
     case 'text':
       showConsole(m.text);
+      collectLogsInImage(run, m);
       break;
     case 'words':
       // The screen's text, in the live region: read out once it settles.
@@ -326,6 +352,11 @@ function onWorkerMessage(run, m) {
       break;
     case 'exit': {
       say(`The program ended with exit status ${m.status}.`, `プログラムは終了しました（終了コード ${m.status}）。`);
+      if (run.logsInImage.length > 1) {
+        showLogsInImage(run.logsInImage);
+        say(`${run.files.log.name} holds ${run.logsInImage.length} call logs: choose one and press Start.`,
+          `${run.files.log.name} には通話記録が ${run.logsInImage.length} 個あります。一つ選んで「開始」を押してください。`);
+      }
       document.body.dataset.status = String(m.status);
       if (m.summary) {
         const link = $('summary-download');

@@ -196,8 +196,12 @@ async function run(request) {
   const FS = program.FS;
   // The log is read in place from the chosen file, however large.
   FS.mkdir('/log');
-  FS.mount(FS.filesystems.WORKERFS, { blobs: [{ name: 'TELFEE.TEL', data: request.log }] }, '/log');
-  const words = ['--log=/log/TELFEE.TEL'];
+  // A disk image keeps its kind of name, so that a damaged one is still taken
+  // as an image; request.logPath (":\\DIR\\TELFEE.TEL") names one of its logs.
+  const ext = /\.(hdi|fdi|nhd|d88|d98|88d|hdm|img|ima|tfd|dup|xdf|2hd|thd)$/i.exec(request.log.name || '');
+  const mounted = ext ? 'image' + ext[0].toLowerCase() : 'TELFEE.TEL';
+  FS.mount(FS.filesystems.WORKERFS, { blobs: [{ name: mounted, data: request.log }] }, '/log');
+  const words = ['--log=/log/' + mounted + (request.logPath || '')];
   if (request.date) words.push('--date=' + request.date);
   if (request.summary) {
     // Edition S reads rukosa.dat in the current directory.
