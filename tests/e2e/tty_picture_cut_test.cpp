@@ -24,6 +24,7 @@
 #include <tuple>
 
 #include "tests/support/child_wait.h"
+#include "tests/support/png_file.h"
 
 namespace {
 
@@ -251,23 +252,6 @@ class PictureCut : public ::testing::TestWithParam<Case> {
   int master_ = -1;
 };
 
-// Base64 decoded (the kitty payload); a character outside the alphabet
-// ends it.
-std::string unbase64(const std::string& text) {
-  static const std::string kAlphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  uint32_t bits = 0;
-  int count = 0;
-  for (char c : text) {
-    const size_t v = kAlphabet.find(c);
-    if (v == std::string::npos) break;
-    bits = bits << 6 | static_cast<uint32_t>(v);
-    if ((count += 6) >= 8) out.push_back(static_cast<char>(bits >> (count -= 8)));
-  }
-  return out;
-}
-
 // Whether s holds, from from on, a whole picture: for kitty its chunks up to
 // the last, whose payload is a whole PNG (its signature first, its IEND
 // chunk last); for sixel the image to its terminator, with its 67 bands.
@@ -280,7 +264,7 @@ bool whole_picture_at(const std::string& s, size_t from, const std::string& prot
       if (data == std::string::npos || end == std::string::npos || end < data) return false;
       payload += s.substr(data + 1, end - data - 1);
       if (s.compare(data - 3, 3, "m=0") == 0) {
-        const std::string png = unbase64(payload);
+        const std::string png = test_support::unbase64(payload);
         return png.size() > 20 && png.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 &&
                png.compare(png.size() - 8, 4, "IEND") == 0;
       }

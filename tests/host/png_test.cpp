@@ -3,7 +3,6 @@
 #include "host/png.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <string>
@@ -14,21 +13,9 @@
 #include "pc98/memory.h"
 #include "pc98/screen.h"
 #include "pc98/text_cell.h"
+#include "tests/support/png_file.h"
 
 namespace {
-
-// The RGB pixels of a PNG's bytes, through libpng's reader.
-bool read_png(const std::string& bytes, png_uint_32& width, png_uint_32& height,
-              std::vector<uint8_t>& rgb) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return false;
-  image.format = PNG_FORMAT_RGB;
-  width = image.width;
-  height = image.height;
-  rgb.resize(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
-}
 
 std::string file_bytes(const std::string& path) {
   std::string bytes;
@@ -57,11 +44,11 @@ TEST(ScreenPng, TheFileHoldsTheScreensPixels) {
   const std::string path = std::string(RUKOSA_BUILD_DIR) + "/png_test.png";
   ASSERT_TRUE(host::write_screen_png(path));
 
-  png_uint_32 width = 0, height = 0;
-  std::vector<uint8_t> pixels;
-  ASSERT_TRUE(read_png(file_bytes(path), width, height, pixels));
-  EXPECT_EQ(width, 640u);
-  EXPECT_EQ(height, 400u);
+  const test_support::Picture png = test_support::read_png(path);
+  ASSERT_FALSE(png.empty()) << path;
+  const std::vector<uint8_t>& pixels = png.rgb;
+  EXPECT_EQ(png.width, 640);
+  EXPECT_EQ(png.height, 400);
   std::vector<uint8_t> screen;
   pc98::render_screen_rgb(screen, true);
   EXPECT_EQ(pixels, screen);
@@ -84,11 +71,11 @@ TEST(RgbPng, AnImageOfAnySizeComesBackAsItWas) {
   const std::vector<uint8_t> rgb = {1, 2, 3, 250, 251, 252, 0, 0, 0, 9, 8, 7, 0x80, 0x40, 0x20, 255, 0, 255};
   std::string bytes;
   ASSERT_TRUE(host::png_of_rgb(rgb, 3, 2, bytes));
-  png_uint_32 width = 0, height = 0;
-  std::vector<uint8_t> back;
-  ASSERT_TRUE(read_png(bytes, width, height, back));
-  EXPECT_EQ(width, 3u);
-  EXPECT_EQ(height, 2u);
+  const test_support::Picture png = test_support::read_png_bytes(bytes);
+  ASSERT_FALSE(png.empty());
+  const std::vector<uint8_t>& back = png.rgb;
+  EXPECT_EQ(png.width, 3);
+  EXPECT_EQ(png.height, 2);
   EXPECT_EQ(back, rgb);
 }
 
@@ -110,11 +97,11 @@ TEST(RgbPng, FewColoursGoInAPaletteWithTheSameDots) {
     ASSERT_TRUE(host::png_of_rgb(rgb, 13, 5, bytes));
     EXPECT_EQ(colour_type(bytes), c.type) << c.colours << " colours";
     EXPECT_EQ(bit_depth(bytes), c.depth) << c.colours << " colours";
-    png_uint_32 width = 0, height = 0;
-    std::vector<uint8_t> back;
-    ASSERT_TRUE(read_png(bytes, width, height, back));
-    EXPECT_EQ(width, 13u);
-    EXPECT_EQ(height, 5u);
+    const test_support::Picture png = test_support::read_png_bytes(bytes);
+    ASSERT_FALSE(png.empty());
+    const std::vector<uint8_t>& back = png.rgb;
+    EXPECT_EQ(png.width, 13);
+    EXPECT_EQ(png.height, 5);
     EXPECT_EQ(back, rgb) << c.colours << " colours";
   }
 }

@@ -2,7 +2,6 @@
 // by hand, the kitty protocol's chunks decoded back to the dots, and where
 // the picture goes.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "host/tty/terminal_picture.h"
 #include "host/tty/tty.h"
+#include "tests/support/png_file.h"
 
 namespace {
 
@@ -72,36 +72,6 @@ KittyFrame kitty_frame(const std::string& bytes) {
   return f;
 }
 
-std::string unbase64(const std::string& text) {
-  const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  uint32_t bits = 0;
-  int count = 0;
-  for (const char c : text) {
-    if (c == '=') break;
-    bits = bits << 6 | static_cast<uint32_t>(digits.find(c));
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      out += static_cast<char>(bits >> count & 0xFF);
-    }
-  }
-  return out;
-}
-
-// The RGB dots of a PNG file, through libpng's reader.
-std::vector<uint8_t> png_dots(const std::string& bytes, png_uint_32& width, png_uint_32& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
-  image.format = PNG_FORMAT_RGB;
-  width = image.width;
-  height = image.height;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return {};
-  return rgb;
-}
-
 TEST(TerminalPicture, KittyOneDotIsAPngOfThatDot) {
   const std::vector<uint8_t> red{255, 0, 0};
   const std::string bytes = host::encode_kitty(red, 1, 1, 1);
@@ -110,10 +80,10 @@ TEST(TerminalPicture, KittyOneDotIsAPngOfThatDot) {
   const KittyFrame f = kitty_frame(bytes);
   EXPECT_EQ(f.keys, "a=T,f=100,i=1,C=1,q=2,m=0");
   EXPECT_EQ(f.chunks, 1u);
-  png_uint_32 width = 0, height = 0;
-  EXPECT_EQ(png_dots(unbase64(f.payload), width, height), red);
-  EXPECT_EQ(width, 1u);
-  EXPECT_EQ(height, 1u);
+  const test_support::Picture png = test_support::read_png_bytes(test_support::unbase64(f.payload));
+  EXPECT_EQ(png.rgb, red);
+  EXPECT_EQ(png.width, 1);
+  EXPECT_EQ(png.height, 1);
 }
 
 TEST(TerminalPicture, KittyWholeScreenInChunksDecodesToItsDots) {
@@ -133,10 +103,10 @@ TEST(TerminalPicture, KittyWholeScreenInChunksDecodesToItsDots) {
   EXPECT_GT(f.chunks, 1u);
   EXPECT_EQ(f.longest_chunk, 4096u);
   EXPECT_TRUE(f.continued_but_last);
-  png_uint_32 width = 0, height = 0;
-  EXPECT_TRUE(png_dots(unbase64(f.payload), width, height) == screen) << "the dots differ";
-  EXPECT_EQ(width, 640u);
-  EXPECT_EQ(height, 400u);
+  const test_support::Picture png = test_support::read_png_bytes(test_support::unbase64(f.payload));
+  EXPECT_TRUE(png.rgb == screen) << "the dots differ";
+  EXPECT_EQ(png.width, 640);
+  EXPECT_EQ(png.height, 400);
   // The raw dots would be 1,024,000 characters of base64.
   EXPECT_LT(f.payload.size(), 1024000u / 4);
 }

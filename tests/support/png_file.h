@@ -29,5 +29,11 @@ struct Picture {
 
 // The file at path as RGB dots; an empty picture when it cannot be read.
 Picture read_png(const std::string& path);
+// The same of a PNG's bytes (a kitty picture's payload, an encoder's output).
+Picture read_png_bytes(const std::string& bytes);
+
+// Base64 decoded, to its padding or the first character outside the
+// alphabet (the kitty graphics protocol's payloads).
+std::string unbase64(const std::string& text);
 
 }  // namespace test_support
