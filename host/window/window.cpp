@@ -18,6 +18,7 @@
 #include "host/png.h"
 #include "host/screen_words.h"
 #include "host/window/sdl_library.h"
+#include "host/window/x_errors.h"
 #include "pc98/bios.h"
 #include "pc98/screen.h"
 
@@ -152,6 +153,7 @@ bool WindowFrontEnd::start(std::string& error) {
     sdl().Quit();
     return false;
   }
+  if (driver_name == "x11") let_vanished_windows_pass();
   SDL_Rect usable{0, 0, 1280, 1024};
   if (sdl().GetDisplayUsableBounds(0, &usable) != 0) sdl().GetDisplayBounds(0, &usable);
   scale_ = fit_scale(options_.scale, usable.w, usable.h, options_.tall_dots);

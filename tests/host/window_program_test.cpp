@@ -298,6 +298,13 @@ TEST_F(WindowProgram, CtrlShiftCCopiesTheScreensWordsToTheClipboard) {
   }
   EXPECT_EQ(copied, words);
   expect_window_shows(window, d + "graph.png");  // nothing typed into the program
+  // A requestor gone before the program answers it (the program stopped
+  // meanwhile, so that it answers only then): an X error the run goes on past.
+  ::kill(pid_, SIGSTOP);
+  xvfb::ask_for_the_clipboard_and_vanish();
+  ::kill(pid_, SIGCONT);
+  EXPECT_EQ(output_of({"xclip", "-o", "-selection", "clipboard"}), words) << "the program ended";
+  expect_window_shows(window, d + "graph.png");
   xvfb::request_close(window);
   EXPECT_EQ(wait_status(pid_), 130);
   pid_ = -1;

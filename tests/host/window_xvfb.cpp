@@ -182,6 +182,17 @@ void request_close(unsigned long window) {
   XFlush(d);
 }
 
+void ask_for_the_clipboard_and_vanish() {
+  Display* d = connection();
+  if (d == nullptr) return;
+  const Window requestor =
+      XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  XConvertSelection(d, XInternAtom(d, "CLIPBOARD", False), XInternAtom(d, "UTF8_STRING", False),
+                    XInternAtom(d, "RUKOSA_CLIP", False), requestor, CurrentTime);
+  XDestroyWindow(d, requestor);
+  XSync(d, False);
+}
+
 void send_key(unsigned long window, unsigned long keysym, bool control) {
   Display* d = connection();
   if (d == nullptr) return;

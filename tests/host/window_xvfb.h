@@ -21,6 +21,9 @@ std::vector<uint8_t> grab_window(unsigned long window, int& width, int& height);
 unsigned long find_window(const std::string& title);
 // Asks the window to close, as a window manager's close button does.
 void request_close(unsigned long window);
+// Asks the clipboard's owner for its text on behalf of a window that is gone
+// before the owner can answer: as a clipboard requestor that went away.
+void ask_for_the_clipboard_and_vanish();
 // Types a key into the window (an X keysym, with Control held or not).
 void send_key(unsigned long window, unsigned long keysym, bool control = false);
 
