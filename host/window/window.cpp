@@ -138,6 +138,7 @@ bool WindowFrontEnd::start(std::string& error) {
   // With X alone, X alone is tried: a dead X display is then one error,
   // not a second one from a Wayland attempt.
   if (!set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  if (set("DISPLAY")) let_vanished_windows_pass();
   if (sdl().Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("--display=window cannot open a window: ") + sdl().GetError();
     return false;
@@ -153,7 +154,6 @@ bool WindowFrontEnd::start(std::string& error) {
     sdl().Quit();
     return false;
   }
-  if (driver_name == "x11") let_vanished_windows_pass();
   SDL_Rect usable{0, 0, 1280, 1024};
   if (sdl().GetDisplayUsableBounds(0, &usable) != 0) sdl().GetDisplayBounds(0, &usable);
   scale_ = fit_scale(options_.scale, usable.w, usable.h, options_.tall_dots);

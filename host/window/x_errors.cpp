@@ -22,15 +22,14 @@ int on_x_error(Display* display, XErrorEvent* event) {
 bool x_error_lets_the_run_go_on(int error_code) { return error_code == BadWindow; }
 
 void let_vanished_windows_pass() {
-  // The library SDL loaded, never a second one.
-  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  // The library SDL loads by this name, kept loaded for it.
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
   if (x11 == nullptr) return;
   const auto set = reinterpret_cast<SetErrorHandler>(::dlsym(x11, "XSetErrorHandler"));
   if (set != nullptr) {
     const ErrorHandler before = set(on_x_error);
     if (before != on_x_error) g_before = before;
   }
-  ::dlclose(x11);  // SDL keeps it loaded
 }
 
 }  // namespace host

@@ -6,9 +6,12 @@
 
 namespace host {
 
-// With SDL's X11 driver started (its libX11 loaded): errors about a window
-// that no longer exists (BadWindow) are let pass; every other error goes on
-// to the handler that was there. Does nothing where libX11 is not loaded.
+// Before SDL starts its X11 driver: libX11 loaded (SDL then uses the same
+// library) and the handler put in place, so that SDL's own handler, which
+// hands errors on to the one it found, hands them to this one, and SDL puts
+// this one back when it closes its display. Errors about a window that no
+// longer exists (BadWindow) are let pass; every other error goes on to
+// Xlib's. Does nothing where libX11 cannot be loaded.
 void let_vanished_windows_pass();
 
 // Whether an X error (its error code) is one let pass.

@@ -272,12 +272,6 @@ std::string output_of(const Words& words, const std::string& cwd = "", const std
 }
 
 TEST_F(WindowProgram, CtrlShiftCCopiesTheScreensWordsToTheClipboard) {
-#if defined(__SANITIZE_ADDRESS__)
-  // Under the address sanitizer, on two loaded cores, the window program was
-  // seen to end by itself (status 1) after the clipboard's exchanges, one run
-  // in three; the cause is not found yet. The normal build runs this test.
-  GTEST_SKIP() << "the window program under the sanitizers ends by itself after the clipboard exchanges";
-#endif
   const std::string d = root_ + "/";
   headless("4 RET 1 snap:" + d + "graph.png ESC ESC");
   std::string words = output_of({binary(), "--display=lines", "--date=1996-03-20", "3"}, root_,
