@@ -99,19 +99,19 @@ declare -A results
 n=${#programs[@]}
 for ((r = 0; r < rounds; ++r)); do
   for ((j = 0; j < n; ++j)); do
-    spec=${programs[$(((r + j) % n))]}
-    label=${spec%%=*}
-    path=${spec#*=}
-    [ "$label" = "$spec" ] && label=$spec
+    item=${programs[$(((r + j) % n))]}
+    label=${item%%=*}
+    path=${item#*=}
+    [ "$label" = "$item" ] && label=$item
     out=$(one_round "$path")
     results[$label]+="${out%% *} "
     echo "round $((r + 1)) $label: $((${out%% *} / 1000)) us of CPU a key (waiting: ${out##* } ns of CPU a second)"
   done
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
-for spec in "${programs[@]}"; do
-  label=${spec%%=*}
-  [ "$label" = "$spec" ] && label=$spec
+for item in "${programs[@]}"; do
+  label=${item%%=*}
+  [ "$label" = "$item" ] && label=$item
   echo "${results[$label]}" | tr ' ' '\n' | grep . | sort -n |
     awk -v l="$label" '{ v[NR] = $1 } END { printf "%s: CPU a key median %.3f ms, min %.3f, max %.3f (%d rounds)\n", l, v[int((NR + 1) / 2)] / 1e6, v[1] / 1e6, v[NR] / 1e6, NR }'
 done

@@ -30,7 +30,7 @@ enum class OptionValue {
   kText,       // anything the option itself checks (a key script, a date, a drive)
 };
 
-struct OptionSpec {
+struct OptionEntry {
   OptionId id;
   std::string_view name;  // without the leading "--"
   char short_name;        // a one-dash spelling ('h' is -h); '\0': none
@@ -47,7 +47,7 @@ struct OptionSpec {
   std::string_view man;
 };
 
-inline constexpr OptionSpec kOptions[] = {
+inline constexpr OptionEntry kOptions[] = {
     {OptionId::kDisplay, "display", '\0', OptionValue::kWord, {"headless", "lines", "tty", "window"},
      0, 0, "", "displays", false, false,
      "front end (default: tty on a terminal, else headless); lines: each screen as text, keys a "
@@ -147,27 +147,27 @@ constexpr bool options_in_id_order() {
 }
 static_assert(options_in_id_order());
 
-constexpr const OptionSpec& option(OptionId id) { return kOptions[static_cast<size_t>(id)]; }
+constexpr const OptionEntry& option(OptionId id) { return kOptions[static_cast<size_t>(id)]; }
 
 // The option named name (without "--"); nullptr when there is none.
-constexpr const OptionSpec* find_option(std::string_view name) {
-  for (const OptionSpec& o : kOptions)
+constexpr const OptionEntry* find_option(std::string_view name) {
+  for (const OptionEntry& o : kOptions)
     if (o.name == name) return &o;
   return nullptr;
 }
 
-constexpr const OptionSpec* find_short_option(char letter) {
-  for (const OptionSpec& o : kOptions)
+constexpr const OptionEntry* find_short_option(char letter) {
+  for (const OptionEntry& o : kOptions)
     if (o.short_name != '\0' && o.short_name == letter) return &o;
   return nullptr;
 }
 
 // Whether the option takes a value.
-constexpr bool takes_value(const OptionSpec& o) { return o.value != OptionValue::kNone; }
+constexpr bool takes_value(const OptionEntry& o) { return o.value != OptionValue::kNone; }
 
 // The values an option takes when they are a fixed list (kWord, kNumber),
 // in order; empty for the others.
-inline std::vector<std::string> option_words(const OptionSpec& o) {
+inline std::vector<std::string> option_words(const OptionEntry& o) {
   std::vector<std::string> words;
   if (o.value == OptionValue::kWord) {
     for (std::string_view w : o.words)
@@ -179,7 +179,7 @@ inline std::vector<std::string> option_words(const OptionSpec& o) {
 }
 
 // The value as --help shows it: the words between "|", else the placeholder.
-inline std::string option_value_text(const OptionSpec& o) {
+inline std::string option_value_text(const OptionEntry& o) {
   if (o.value != OptionValue::kWord) return std::string(o.placeholder);
   std::string text;
   for (const std::string& w : option_words(o)) text += (text.empty() ? "" : "|") + w;
@@ -187,7 +187,7 @@ inline std::string option_value_text(const OptionSpec& o) {
 }
 
 // The option as --help and the README name it: "--rows=25|20", "--hold".
-inline std::string option_term(const OptionSpec& o) {
+inline std::string option_term(const OptionEntry& o) {
   std::string term = "--" + std::string(o.name);
   if (takes_value(o)) term += "=" + option_value_text(o);
   return term;

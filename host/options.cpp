@@ -64,8 +64,8 @@ std::optional<pc98::libc::LocalTime> parse_date(const std::string& text) {
 namespace {
 
 // The value of a fixed list as an error says it: "25 or 20", "a, b or c".
-std::string said_words(const OptionSpec& spec) {
-  const std::vector<std::string> words = option_words(spec);
+std::string said_words(const OptionEntry& entry) {
+  const std::vector<std::string> words = option_words(entry);
   std::string text;
   for (size_t i = 0; i < words.size(); ++i) {
     if (i > 0) text += i + 1 == words.size() ? " or " : ", ";
@@ -219,47 +219,47 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& words) {
       host_words = false;
       continue;
     }
-    const OptionSpec* spec = nullptr;
-    if (host_words && word.size() == 2 && word[0] == '-') spec = find_short_option(word[1]);
-    if (spec == nullptr && (!host_words || !word.starts_with("--"))) {
+    const OptionEntry* entry = nullptr;
+    if (host_words && word.size() == 2 && word[0] == '-') entry = find_short_option(word[1]);
+    if (entry == nullptr && (!host_words || !word.starts_with("--"))) {
       o.program_words.push_back(word);
       continue;
     }
     const size_t eq = word.find('=');
-    if (spec == nullptr) spec = find_option(std::string_view(word).substr(2, eq - 2));
-    if (spec == nullptr) return failed("unknown host option: " + word);
+    if (entry == nullptr) entry = find_option(std::string_view(word).substr(2, eq - 2));
+    if (entry == nullptr) return failed("unknown host option: " + word);
 
     std::string said = word;  // the option as an error names it
     std::optional<std::string> value;
     if (eq != std::string::npos) {
       value = word.substr(eq + 1);
-    } else if (takes_value(*spec) && i + 1 < words.size() && words[i + 1] != "--") {
+    } else if (takes_value(*entry) && i + 1 < words.size() && words[i + 1] != "--") {
       value = words[++i];
       said += " " + *value;
     }
     auto bad = [&](const std::string& why) {
       return failed("bad host option " + said + ": " + why);
     };
-    if (!takes_value(*spec)) {
+    if (!takes_value(*entry)) {
       if (value) return bad("it takes no value");
-      if (spec->id == OptionId::kHelp || spec->id == OptionId::kVersion) {
-        result.action = spec->id == OptionId::kHelp ? ParsedCommandLine::Action::kHelp
+      if (entry->id == OptionId::kHelp || entry->id == OptionId::kVersion) {
+        result.action = entry->id == OptionId::kHelp ? ParsedCommandLine::Action::kHelp
                                                     : ParsedCommandLine::Action::kVersion;
         return result;
       }
-      set_option(spec->id, {}, o);
+      set_option(entry->id, {}, o);
       continue;
     }
     if (!value) return bad("it needs a value");
-    if (value->empty() && !spec->may_be_empty) return bad("the value is empty");
-    const std::vector<std::string> fixed = option_words(*spec);
+    if (value->empty() && !entry->may_be_empty) return bad("the value is empty");
+    const std::vector<std::string> fixed = option_words(*entry);
     if (!fixed.empty() && std::find(fixed.begin(), fixed.end(), *value) == fixed.end()) {
-      if (spec->value == OptionValue::kNumber)
-        return bad("the " + std::string(spec->noun) + " is a whole number from " +
-                   std::to_string(spec->low) + " to " + std::to_string(spec->high));
-      return bad("the " + std::string(spec->noun) + " are " + said_words(*spec));
+      if (entry->value == OptionValue::kNumber)
+        return bad("the " + std::string(entry->noun) + " is a whole number from " +
+                   std::to_string(entry->low) + " to " + std::to_string(entry->high));
+      return bad("the " + std::string(entry->noun) + " are " + said_words(*entry));
     }
-    const std::string refused = set_option(spec->id, *value, o);
+    const std::string refused = set_option(entry->id, *value, o);
     if (!refused.empty()) return bad(refused);
   }
   return result;
@@ -272,17 +272,17 @@ std::string usage_text(const std::string& program_name) {
   std::string text = "usage: " + program_name + " [HOST OPTIONS] [--] [MONTH]\n"
                      "Host options come before a bare --; every other word is the program's.\n"
                      "A value follows its option after = or as the next word.\n";
-  for (const OptionSpec& spec : kOptions) {
+  for (const OptionEntry& entry : kOptions) {
     std::string term = "  ";
-    if (spec.short_name != '\0') term += std::string("-") + spec.short_name + ", ";
-    term += option_term(spec);
+    if (entry.short_name != '\0') term += std::string("-") + entry.short_name + ", ";
+    term += option_term(entry);
     if (term.size() + 1 > kHelpColumn) {
       text += term + "\n";
       term.assign(kHelpColumn, ' ');
     } else {
       term.resize(kHelpColumn, ' ');
     }
-    text += wrapped(term, spec.help, kHelpColumn, kWidth);
+    text += wrapped(term, entry.help, kHelpColumn, kWidth);
   }
   return text +
          "Key tokens: a printable character; RET ESC UP DOWN LEFT RIGHT HELP BS DEL INS\n"

@@ -16,7 +16,7 @@
 namespace {
 
 using host::kOptions;
-using host::OptionSpec;
+using host::OptionEntry;
 using host::OptionValue;
 
 const char* const kMonths = "1 2 3 4 5 6 7 8 9 10 11 12";
@@ -28,7 +28,7 @@ std::string joined(const std::vector<std::string>& words, const std::string& bet
 }
 
 // The option as a man-page heading names it: *--rows=*_25_|_20_, *-h*, *--help*.
-std::string man_term(const OptionSpec& o) {
+std::string man_term(const OptionEntry& o) {
   std::string term;
   if (o.short_name != '\0') term += std::string("*-") + o.short_name + "*, ";
   if (!host::takes_value(o)) return term + "*--" + std::string(o.name) + "*";
@@ -84,7 +84,7 @@ bool written(const std::string& out, const std::string& text) {
 // Every spelling of every option, as a completion offers it ("--rows=").
 std::vector<std::string> offered_names() {
   std::vector<std::string> names;
-  for (const OptionSpec& o : kOptions) {
+  for (const OptionEntry& o : kOptions) {
     if (o.short_name != '\0') names.push_back(std::string("-") + o.short_name);
     names.push_back("--" + std::string(o.name) + (host::takes_value(o) ? "=" : ""));
   }
@@ -94,7 +94,7 @@ std::vector<std::string> offered_names() {
 std::string bash_completion() {
   std::vector<std::string> with_value;
   std::string value_cases;
-  for (const OptionSpec& o : kOptions) {
+  for (const OptionEntry& o : kOptions) {
     if (!host::takes_value(o)) continue;
     const std::string name = "--" + std::string(o.name);
     with_value.push_back(name);
@@ -148,7 +148,7 @@ std::string bash_completion() {
 }
 
 // text inside a single-quoted zsh word, with the characters _arguments
-// reads in a spec (brackets, colons, backslashes) taken literally.
+// reads in a entry (brackets, colons, backslashes) taken literally.
 std::string zsh_spec_text(std::string_view text) {
   std::string out;
   for (char c : text) {
@@ -160,37 +160,37 @@ std::string zsh_spec_text(std::string_view text) {
 }
 
 std::string zsh_completion() {
-  std::string specs;
-  for (const OptionSpec& o : kOptions) {
+  std::string entries;
+  for (const OptionEntry& o : kOptions) {
     const std::string explanation = "[" + zsh_spec_text(o.help) + "]";
-    std::string spec = o.repeatable ? "*" : "";
+    std::string entry = o.repeatable ? "*" : "";
     if (o.short_name != '\0')
-      specs += "  '-" + std::string(1, o.short_name) + explanation + "' \\\n";
-    spec += "--" + std::string(o.name);
+      entries += "  '-" + std::string(1, o.short_name) + explanation + "' \\\n";
+    entry += "--" + std::string(o.name);
     if (host::takes_value(o)) {
       // "--name=": the value after "=" or as the next word.
-      spec += "=" + explanation + ":" + zsh_spec_text(host::option_value_text(o)) + ":";
+      entry += "=" + explanation + ":" + zsh_spec_text(host::option_value_text(o)) + ":";
       switch (o.value) {
         case OptionValue::kWord:
         case OptionValue::kNumber:
-          spec += "(" + joined(host::option_words(o), " ") + ")";
+          entry += "(" + joined(host::option_words(o), " ") + ")";
           break;
-        case OptionValue::kFile: spec += "_files"; break;
-        case OptionValue::kDirectory: spec += "_files -/"; break;
-        case OptionValue::kText: spec += " "; break;  // its description, nothing offered
+        case OptionValue::kFile: entry += "_files"; break;
+        case OptionValue::kDirectory: entry += "_files -/"; break;
+        case OptionValue::kText: entry += " "; break;  // its description, nothing offered
         case OptionValue::kNone: break;
       }
     } else {
-      spec += explanation;
+      entry += explanation;
     }
-    specs += "  '" + spec + "' \\\n";
+    entries += "  '" + entry + "' \\\n";
   }
   return std::string(
              "#compdef rukosa98 rukosa98p\n"
              "# zsh completion for rukosa98 and rukosa98p: the host options, their values\n"
              "# and the month. Made at build time from host/option_table.h.\n"
              "_arguments -S \\\n") +
-         specs + "  '1:month:(" + kMonths + ")'\n";
+         entries + "  '1:month:(" + kMonths + ")'\n";
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ std::string u8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 const std::string kExamples = std::string(TEST_SOURCE_DIR) + "/../../examples";
 const std::string kKanaSjis = "\x92\xca\x90\x4d";  // 通信
 
-std::string two_log_volume(const VolumeSpec& spec) {
-  std::string v = make_volume(spec, {{"NIFTY", ""},
+std::string two_log_volume(const VolumeLayout& layout) {
+  std::string v = make_volume(layout, {{"NIFTY", ""},
                                      {"NIFTY/TELFEE.TEL", kExamples + "/TELFEE.TEL"},
                                      {"KANA", ""},
                                      {"KANA/TELFEE.TEL", kExamples + "/second-member/TELFEE.TEL"}});
@@ -33,8 +33,8 @@ std::string two_log_volume(const VolumeSpec& spec) {
   return v;
 }
 
-std::string one_log_volume(const VolumeSpec& spec) {
-  return make_volume(spec, {{"NIFTY", ""}, {"NIFTY/TELFEE.TEL", kExamples + "/TELFEE.TEL"}});
+std::string one_log_volume(const VolumeLayout& layout) {
+  return make_volume(layout, {{"NIFTY", ""}, {"NIFTY/TELFEE.TEL", kExamples + "/TELFEE.TEL"}});
 }
 
 std::string hard_disk(const std::string& volume, uint32_t sector_size, uint32_t sectors) {

@@ -15,7 +15,7 @@
 namespace {
 
 using host::kOptions;
-using host::OptionSpec;
+using host::OptionEntry;
 using Names = std::set<std::string>;
 
 std::string file_text(const std::string& path) {
@@ -49,7 +49,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 // Every option as --help names it ("--rows=25|20"), with -h apart.
 Names every_term() {
   Names terms;
-  for (const OptionSpec& o : kOptions) {
+  for (const OptionEntry& o : kOptions) {
     terms.insert(host::option_term(o));
     if (o.short_name != '\0') terms.insert(std::string("-") + o.short_name);
   }
@@ -81,7 +81,7 @@ TEST(OptionFiles, ManPageListsEveryOptionWithItsValues) {
       const std::vector<std::string> heading = split(plain(lines[i]), ", ");
       terms.insert(heading.begin(), heading.end());
       const std::string first = heading[0] == "-h" ? "--help" : heading[0];
-      const OptionSpec* o = host::find_option(first.substr(2, first.find('=') - 2));
+      const OptionEntry* o = host::find_option(first.substr(2, first.find('=') - 2));
       ASSERT_NE(o, nullptr) << lines[i];
       std::string text(o->man);
       std::erase(text, '*');
@@ -112,7 +112,7 @@ TEST(OptionFiles, BashCompletionListsEveryOptionWithItsValues) {
       offered.insert(n);
   }
   Names want, with_value;
-  for (const OptionSpec& o : kOptions) {
+  for (const OptionEntry& o : kOptions) {
     if (host::takes_value(o)) with_value.insert("--" + std::string(o.name));
     want.insert("--" + std::string(o.name) + (host::takes_value(o) ? "=" : ""));
     if (o.short_name != '\0') want.insert(std::string("-") + o.short_name);
@@ -136,7 +136,7 @@ TEST(OptionFiles, BashCompletionListsEveryOptionWithItsValues) {
   EXPECT_EQ(value_next, with_value);  // a switch never takes the next word
 }
 
-// The zsh completion: one _arguments spec an option; "--name=" (the value
+// The zsh completion: one _arguments entry an option; "--name=" (the value
 // after "=" or as the next word) for those with a value, its words as the
 // action of a fixed list.
 TEST(OptionFiles, ZshCompletionListsEveryOptionWithItsValues) {
@@ -149,7 +149,7 @@ TEST(OptionFiles, ZshCompletionListsEveryOptionWithItsValues) {
     const size_t end = line.find_first_of("=[", start);
     const std::string name = line.substr(start, end - start);
     specified.insert(name);
-    const OptionSpec* o = name.size() == 2 ? host::find_short_option(name[1])
+    const OptionEntry* o = name.size() == 2 ? host::find_short_option(name[1])
                                            : host::find_option(name.substr(2));
     ASSERT_NE(o, nullptr) << line;
     EXPECT_EQ(line[end] == '=', host::takes_value(*o) && name.size() > 2) << line;
@@ -165,7 +165,7 @@ TEST(OptionFiles, ZshCompletionListsEveryOptionWithItsValues) {
     EXPECT_TRUE(line.ends_with(action + "' \\")) << line;
   }
   Names want;
-  for (const OptionSpec& o : kOptions) {
+  for (const OptionEntry& o : kOptions) {
     want.insert("--" + std::string(o.name));
     if (o.short_name != '\0') want.insert(std::string("-") + o.short_name);
   }

@@ -30,10 +30,10 @@ Words with_blank_values(const Words& words) {
   Words out;
   for (const std::string& w : words) {
     const size_t eq = w.find('=');
-    const host::OptionSpec* spec =
+    const host::OptionEntry* entry =
         w.starts_with("--") && eq != std::string::npos ? host::find_option(w.substr(2, eq - 2))
                                                        : nullptr;
-    if (spec != nullptr && host::takes_value(*spec)) {
+    if (entry != nullptr && host::takes_value(*entry)) {
       out.push_back(w.substr(0, eq));
       out.push_back(w.substr(eq + 1));
     } else {
@@ -156,9 +156,9 @@ TEST(HostOptions, EveryOptionTakesItsValue) {
     }
   }
   // --help and --version act rather than set: HelpAndVersionActAsMet.
-  for (const host::OptionSpec& spec : host::kOptions) {
-    if (spec.id == host::OptionId::kHelp || spec.id == host::OptionId::kVersion) continue;
-    const std::string name = "--" + std::string(spec.name);
+  for (const host::OptionEntry& entry : host::kOptions) {
+    if (entry.id == host::OptionId::kHelp || entry.id == host::OptionId::kVersion) continue;
+    const std::string name = "--" + std::string(entry.name);
     bool met = false;
     for (const Case& c : cases)
       for (const std::string& w : c.words) met = met || w == name || w.starts_with(name + "=");
@@ -168,9 +168,9 @@ TEST(HostOptions, EveryOptionTakesItsValue) {
 
 // Every word of an option's fixed list is taken, either way it is given.
 TEST(HostOptions, EveryListedValueIsTaken) {
-  for (const host::OptionSpec& spec : host::kOptions) {
-    for (const std::string& value : host::option_words(spec)) {
-      const std::string name = "--" + std::string(spec.name);
+  for (const host::OptionEntry& entry : host::kOptions) {
+    for (const std::string& value : host::option_words(entry)) {
+      const std::string name = "--" + std::string(entry.name);
       for (const Words& words : {Words{name + "=" + value}, Words{name, value}}) {
         const ParsedCommandLine p = parse(words);
         EXPECT_EQ(p.action, ParsedCommandLine::Action::kRun) << p.error;

@@ -30,8 +30,8 @@ const std::string kKanaUtf8 = reinterpret_cast<const char*>(u8"\u901a\u4fe1");
 
 // The volume every case carries: a log in \NIFTY, a second log in a
 // directory with a Shift-JIS name, and a configuration file in the root.
-std::string standard_volume(const VolumeSpec& spec) {
-  std::string v = make_volume(spec, {{"NIFTY", ""},
+std::string standard_volume(const VolumeLayout& layout) {
+  std::string v = make_volume(layout, {{"NIFTY", ""},
                                      {"NIFTY/TELFEE.TEL", kLog},
                                      {"KANA", ""},
                                      {"KANA/TELFEE.TEL", kSecondLog},
@@ -50,7 +50,7 @@ std::string hard_disk(const std::string& volume, uint32_t sector_size, uint32_t 
 
 struct Case {
   const char* name;
-  VolumeSpec spec;
+  VolumeLayout layout;
   int fat_bits;
   std::function<std::string(const std::string& volume)> image;
 };
@@ -103,14 +103,14 @@ class DiskImages : public ::testing::Test {
 TEST_F(DiskImages, EveryContainerGivesTheFilesMtoolsReads) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const std::string volume = standard_volume(c.spec);
+    const std::string volume = standard_volume(c.layout);
     const auto volume_file = scratch() / "same-volume.img";
     write_file(volume_file, volume);
     Volume v;
     const Problem p = pc98::disk::open_volume(pc98::disk::image_in_memory(c.image(volume)), 0, v);
     ASSERT_FALSE(p) << static_cast<int>(p.fault) << " " << p.a << " " << p.b;
     EXPECT_EQ(v.fat_bits, c.fat_bits);
-    EXPECT_EQ(v.sector_size, c.spec.sector_size);
+    EXPECT_EQ(v.sector_size, c.layout.sector_size);
 
     std::vector<std::string> listed;
     for (size_t i = 1; i < v.entries.size(); ++i) listed.push_back(utf8_path(v, v.entries[i]));

@@ -107,16 +107,16 @@ ToolRun run_tool(const std::vector<std::string>& argv) {
 
 bool mtools_installed() { return run_tool({"mformat", "--version"}).status == 0; }
 
-std::string make_volume(const VolumeSpec& spec, const std::vector<Item>& items) {
+std::string make_volume(const VolumeLayout& layout, const std::vector<Item>& items) {
   const std::string path = unique_file("volume").string();
   std::vector<std::string> format = {"mformat", "-i", path, "-C",
-                                     "-T", std::to_string(spec.total_sectors),
-                                     "-M", std::to_string(spec.sector_size),
-                                     "-S", std::to_string(size_code(spec.sector_size)),
+                                     "-T", std::to_string(layout.total_sectors),
+                                     "-M", std::to_string(layout.sector_size),
+                                     "-S", std::to_string(size_code(layout.sector_size)),
                                      "-h", "8", "-s", "17"};
-  if (spec.cluster_sectors != 0) {
+  if (layout.cluster_sectors != 0) {
     format.push_back("-c");
-    format.push_back(std::to_string(spec.cluster_sectors));
+    format.push_back(std::to_string(layout.cluster_sectors));
   }
   format.push_back("::");
   EXPECT_EQ(run_tool(format).status, 0) << "mformat";

@@ -26,7 +26,7 @@ bool mtools_installed();
 // A FAT volume made by mformat: logical sector size, total sectors, and the
 // cluster size in sectors (0: mformat's choice). mtools picks FAT12 or
 // FAT16 from the cluster count.
-struct VolumeSpec {
+struct VolumeLayout {
   uint32_t sector_size = 512;
   uint32_t total_sectors = 2048;
   uint32_t cluster_sectors = 0;
@@ -37,7 +37,7 @@ struct Item {
   std::string dos_path;  // "DIR" (a directory when host_file is empty) or "DIR/TELFEE.TEL"
   std::string host_file;
 };
-std::string make_volume(const VolumeSpec& spec, const std::vector<Item>& items);
+std::string make_volume(const VolumeLayout& layout, const std::vector<Item>& items);
 
 // The volume's layout as its boot sector gives it (read here on its own).
 struct Layout {
