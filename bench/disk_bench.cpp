@@ -18,6 +18,7 @@
 #include "program/app/aggregation.h"
 #include "program/app/call_log.h"
 #include "program/app/stats.h"
+#include "pc98/charset.h"
 #include "tests/support/disk_images.h"
 
 namespace {
@@ -53,7 +54,7 @@ void BM_ImageListLogs(benchmark::State& state) {
     auto volume = std::make_shared<pc98::disk::Volume>();
     if (!bytes || pc98::disk::open_volume(bytes, 0, *volume)) std::abort();
     int logs = 0;
-    for (const auto& e : volume->entries) logs += pc98::disk::fold_dos_name(e.name) == "TELFEE.TEL";
+    for (const auto& e : volume->entries) logs += pc98::sjis_fold_case(e.name) == "TELFEE.TEL";
     benchmark::DoNotOptimize(logs);
   }
   state.counters["image_MB"] = static_cast<double>(fs::file_size(image_path())) / 1e6;

@@ -90,7 +90,7 @@ bool open_choice(const ImageChoice& c, int partition, std::shared_ptr<disk::Volu
   return true;
 }
 
-bool is_log_name(const disk::FatEntry& e) { return !e.directory && disk::fold_dos_name(e.name) == "TELFEE.TEL"; }
+bool is_log_name(const disk::FatEntry& e) { return !e.directory && pc98::sjis_fold_case(e.name) == "TELFEE.TEL"; }
 
 }  // namespace
 

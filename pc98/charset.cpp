@@ -77,6 +77,19 @@ int terminal_width(char32_t ch) {
 bool sjis_is_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool sjis_is_trail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
+std::string sjis_fold_case(const std::string& name) {
+  std::string s = name;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<uint8_t>(s[i]);
+    if (sjis_is_lead(c)) {
+      ++i;
+    } else if (c >= 'a' && c <= 'z') {
+      s[i] = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return s;
+}
+
 uint16_t sjis_pair_to_jis_arithmetic(uint8_t s1, uint8_t s2) {
   int j1 = (s1 <= 0x9F ? (s1 - 0x71) : (s1 - 0xB1)) * 2 + 1;
   if (s2 >= 0x7F) --s2;

@@ -9,6 +9,9 @@ namespace pc98 {
 
 bool sjis_is_lead(uint8_t b);             // 81h-9Fh, E0h-FCh
 bool sjis_is_trail(uint8_t b);            // 40h-7Eh, 80h-FCh
+// A Shift-JIS name with its one-byte letters in upper case, the bytes of
+// two-byte characters left alone: how DOS compares names.
+std::string sjis_fold_case(const std::string& name);
 // Shift-JIS pair (lead high) to JIS X 0208 (row high, cell low); 0 when
 // the pair has no JIS code.
 uint16_t sjis_pair_to_jis_code(uint16_t sjis);

@@ -1,6 +1,8 @@
 // Image drives and image files in the drive map.
 #include "pc98/disk_drive.h"
 
+#include "pc98/dos_path.h"
+
 #include <array>
 #include <utility>
 #include <vector>
@@ -21,25 +23,6 @@ int drive_index(char letter) {
   return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
 }
 
-bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-std::string file_key(const std::string& dos_path) {
-  std::string key;
-  const std::string folded = disk::fold_dos_name(dos_path);
-  for (size_t i = 0; i < folded.size(); ++i) {
-    char c = folded[i];
-    if (is_lead_byte(static_cast<unsigned char>(c)) && i + 1 < folded.size()) {
-      key.push_back(c);
-      key.push_back(folded[++i]);
-      continue;
-    }
-    if (c == '/') c = '\\';
-    if (c == '\\' && !key.empty() && key.back() == '\\') continue;
-    key.push_back(c);
-  }
-  return key;
-}
-
 }  // namespace
 
 void map_image_drive(char letter, std::shared_ptr<const disk::Volume> volume) {
@@ -48,7 +31,7 @@ void map_image_drive(char letter, std::shared_ptr<const disk::Volume> volume) {
 }
 
 void map_image_file(const std::string& dos_path, std::shared_ptr<const disk::Volume> volume, int entry) {
-  g_image_files.push_back(ImageFile{file_key(dos_path), std::move(volume), entry});
+  g_image_files.push_back(ImageFile{dos_path_key(dos_path), std::move(volume), entry});
 }
 
 void forget_image_drive(char letter) {
@@ -63,7 +46,7 @@ void clear_image_drives() {
 
 std::optional<ImagePlace> image_place(const std::string& dos_path) {
   if (!g_image_files.empty()) {
-    const std::string key = file_key(dos_path);
+    const std::string key = dos_path_key(dos_path);
     for (const ImageFile& f : g_image_files)
       if (f.key == key) return ImagePlace{f.volume, f.entry, 'C'};
   }

@@ -4,6 +4,8 @@
 // circles or outside itself.
 #include "pc98/disk_fat.h"
 
+#include "pc98/charset.h"
+
 #include <algorithm>
 #include <string_view>
 #include <unordered_set>
@@ -18,7 +20,6 @@ constexpr uint8_t kAttrDirectory = 0x10;
 constexpr uint32_t kFat12Limit = 4085;   // fewer clusters: FAT12
 constexpr uint32_t kFat16Limit = 65525;  // fewer clusters: FAT16
 
-bool is_lead_byte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 struct Bpb {
   uint32_t sector_size, cluster_sectors, reserved, fats, root_entries, total, fat_sectors;
@@ -57,7 +58,7 @@ std::string entry_name(const uint8_t* e) {
 bool dos_can_name(const std::string& part) {
   for (size_t i = 0; i < part.size(); ++i) {
     const auto c = static_cast<uint8_t>(part[i]);
-    if (is_lead_byte(c)) {
+    if (sjis_is_lead(c)) {
       if (++i == part.size()) return false;
       continue;
     }
@@ -143,7 +144,7 @@ class Mounter {
         if (e[0] == '.') continue;  // "." and ".."
         const std::string name = entry_name(e);
         if (!entry_name_ok(name)) continue;  // a name no DOS path can reach
-        if (!names.insert(fold_dos_name(name)).second) continue;  // DOS finds the first of a name
+        if (!names.insert(sjis_fold_case(name)).second) continue;  // DOS finds the first of a name
         if (Problem p = add_entry(dir, e)) return p;
       }
     }
@@ -282,26 +283,13 @@ Problem mount_fat(const Disk& disk, uint64_t offset, uint64_t length, Volume& vo
   return m.run();
 }
 
-std::string fold_dos_name(const std::string& name) {
-  std::string s = name;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<uint8_t>(s[i]);
-    if (is_lead_byte(c)) {
-      ++i;
-    } else if (c >= 'a' && c <= 'z') {
-      s[i] = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return s;
-}
-
 int find_entry(const Volume& volume, const std::string& path) {
   if (volume.entries.empty()) return -1;
   std::vector<std::string> names;
   std::string name;
   for (size_t i = 0; i < path.size(); ++i) {
     const auto c = static_cast<uint8_t>(path[i]);
-    if (is_lead_byte(c) && i + 1 < path.size()) {
+    if (sjis_is_lead(c) && i + 1 < path.size()) {
       name.push_back(path[i]);
       name.push_back(path[++i]);
     } else if (c == '\\' || c == '/') {
@@ -320,11 +308,11 @@ int find_entry(const Volume& volume, const std::string& path) {
       continue;
     }
     if (!volume.entries[static_cast<size_t>(at)].directory) return -1;
-    const std::string wanted = fold_dos_name(n);
+    const std::string wanted = sjis_fold_case(n);
     int found = -1;
     for (size_t i = 1; i < volume.entries.size(); ++i) {
       const FatEntry& e = volume.entries[i];
-      if (e.parent == at && fold_dos_name(e.name) == wanted) {
+      if (e.parent == at && sjis_fold_case(e.name) == wanted) {
         found = static_cast<int>(i);
         break;
       }

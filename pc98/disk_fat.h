@@ -67,8 +67,5 @@ int find_entry(const Volume& volume, const std::string& path);
 // when the image could not be read.
 long read_entry(const Volume& volume, const FatEntry& file, uint64_t offset, size_t n, uint8_t* out);
 
-// A name with its one-byte letters in upper case (second bytes of
-// two-byte characters left alone): how DOS compares names.
-std::string fold_dos_name(const std::string& name);
 
 }  // namespace pc98::disk

@@ -46,21 +46,6 @@ std::vector<std::string> split_names(const std::string& path, size_t from, bool&
   return names;
 }
 
-// A name with its one-byte letters in upper case; second bytes of two-byte
-// characters are left alone.
-std::string fold_case(const std::string& name) {
-  std::string s = name;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (sjis_is_lead(c)) {
-      ++i;
-    } else if (c >= 'a' && c <= 'z') {
-      s[i] = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return s;
-}
-
 // A host (UTF-8) name with its ASCII letters in upper case: DOS matches
 // names without regard to the case of one-byte letters, and no byte of a
 // UTF-8 character is an ASCII letter.
@@ -105,11 +90,11 @@ std::optional<std::string> find_entry(const std::string& dir, const std::string&
   return best;
 }
 
-// A DOS path in the form the file map compares: names in upper case, "\\"
-// as the one separator, no separator doubled.
-std::string file_map_key(const std::string& dos_path) {
+}  // namespace
+
+std::string dos_path_key(const std::string& dos_path) {
   std::string key;
-  const std::string folded = fold_case(dos_path);
+  const std::string folded = sjis_fold_case(dos_path);
   for (size_t i = 0; i < folded.size(); ++i) {
     char c = folded[i];
     if (sjis_is_lead(static_cast<uint8_t>(c)) && i + 1 < folded.size()) {
@@ -124,10 +109,8 @@ std::string file_map_key(const std::string& dos_path) {
   return key;
 }
 
-}  // namespace
-
 void map_file(const std::string& dos_path, const std::string& host_path) {
-  g_files.emplace_back(file_map_key(dos_path), host_path);
+  g_files.emplace_back(dos_path_key(dos_path), host_path);
 }
 
 void map_drive(char letter, const std::string& host_dir) {
@@ -149,7 +132,7 @@ void clear_drive_map() {
 std::optional<std::string> resolve_dos_path(const std::string& dos_path) {
   if (dos_path.empty()) return std::nullopt;
   if (!g_files.empty()) {
-    const std::string key = file_map_key(dos_path);
+    const std::string key = dos_path_key(dos_path);
     for (const auto& [mapped, host_file] : g_files)
       if (mapped == key) return host_file;
   }

@@ -12,6 +12,10 @@ namespace pc98 {
 void map_drive(char letter, const std::string& host_dir);
 void clear_drive_map();
 
+// A DOS path in the form paths are compared: names in upper case, "\\" the
+// one separator, no separator doubled.
+std::string dos_path_key(const std::string& dos_path);
+
 // A host file that stands in for one DOS path, whatever the host file's
 // name: opening exactly that DOS path (either separator, any case) opens
 // host_path. The drive map clears these too.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc98/disk_volume.h"
+#include "pc98/charset.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -59,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                "a file does not read whole");
     // The entry's own path finds an entry of the same path (names may repeat).
     const int found = pc98::disk::find_entry(v, e.path);
-    FUZZ_CHECK(found > 0 && pc98::disk::fold_dos_name(v.entries[static_cast<size_t>(found)].path) ==
-                                pc98::disk::fold_dos_name(e.path),
+    FUZZ_CHECK(found > 0 && pc98::sjis_fold_case(v.entries[static_cast<size_t>(found)].path) ==
+                                pc98::sjis_fold_case(e.path),
                "a path does not find its entry: " + e.path);
   }
   FUZZ_CHECK(held <= uint64_t{v.clusters} * v.cluster_size, "files hold more than the clusters");
