@@ -2,6 +2,7 @@
 #include "host/log_hints.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,11 +16,15 @@ namespace {
 
 // A field of a record as the program reads it: the bytes there, cut short
 // by the end of the log; false when it begins beyond the end.
-bool field(const std::string& rec, const LogLayout& l, long column, size_t width, int32_t& value) {
+bool field(std::string_view rec, const LogLayout& l, long column, size_t width, int32_t& value) {
   if (column >= static_cast<long>(rec.size())) return false;
   const size_t n = std::min(width, rec.size() - static_cast<size_t>(column));
   value = l.decimal(rec.data() + column, n);
   return true;
+}
+
+bool ends_in_cr_lf(std::string_view rec, size_t record) {
+  return rec.size() == record && rec[record - 2] == '\r' && rec[record - 1] == '\n';
 }
 
 std::string list(const std::vector<int>& months) {
@@ -31,7 +36,52 @@ std::string list(const std::vector<int>& months) {
 
 }  // namespace
 
-LogShape read_log_shape(const std::string& path, const LogLayout& l) {
+void LogEndsSeen::bytes_read(int64_t offset, const char* bytes, size_t n) {
+  if (first_bad_ >= 0 || record_ <= 2 || offset < 0) return;
+  const long long end = offset + static_cast<long long>(n);
+  if (end < record_) return;
+  // Record k's last two bytes are at record * k + record - 2 and the byte after.
+  const long long first = offset <= record_ - 2 ? 0 : (offset - (record_ - 2) + record_ - 1) / record_;
+  if (first > seen_) return;  // past a gap: the read after the run looks there
+  const long long last = (end - record_) / record_;
+  if (last < seen_) return;
+  // Every end looked at without a branch (this runs over each window the
+  // program reads, while its bytes are still in the cache); the first bad
+  // one searched for only when there is one.
+  const char* at = bytes + (record_ * seen_ + record_ - 2 - offset);
+  const size_t step = static_cast<size_t>(record_);
+  long long count = last + 1 - seen_;
+  uint16_t crlf;
+  std::memcpy(&crlf, "\r\n", 2);
+  uint16_t d0 = 0, d1 = 0, d2 = 0, d3 = 0;
+  auto differs = [crlf](const char* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return static_cast<uint16_t>(v ^ crlf);
+  };
+  for (; count >= 4; count -= 4, at += 4 * step) {
+    d0 |= differs(at);
+    d1 |= differs(at + step);
+    d2 |= differs(at + 2 * step);
+    d3 |= differs(at + 3 * step);
+  }
+  for (; count > 0; --count, at += step) d0 |= differs(at);
+  const unsigned differ = d0 | d1 | d2 | d3;
+  if (differ == 0) {
+    seen_ = last + 1;
+    return;
+  }
+  for (long long k = seen_; k <= last; ++k) {
+    const char* end_of = bytes + (record_ * k + record_ - 2 - offset);
+    if (end_of[0] != '\r' || end_of[1] != '\n') {
+      first_bad_ = k;
+      seen_ = k + 1;
+      return;
+    }
+  }
+}
+
+LogShape read_log_shape(const std::string& path, const LogLayout& l, bool with_fees, const LogEndsSeen* seen) {
   LogShape shape;
   if (l.decimal == nullptr || l.record_size <= 2) return shape;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -48,29 +98,43 @@ LogShape read_log_shape(const std::string& path, const LogLayout& l) {
   const long long size = shape.size;
   const size_t record = static_cast<size_t>(l.record_size);
   std::string block(record * 1024, '\0');
-  bool summing = true;  // the first pass, up to and with the first record whose fee is 0
-  bool ends_checked = false;
-  long long i = 0;
-  for (long long at = 0; at < size && (summing || shape.ends == LogShape::Ends::kCrLf);) {
+  // A block of whole records from at (a short read short of the end: its
+  // whole records now, the rest again); empty at the end or on an error.
+  auto read_block = [&](long long at) {
     const size_t want = static_cast<size_t>(std::min<long long>(static_cast<long long>(block.size()), size - at));
-    const ssize_t got = ::pread(fd, block.data(), want, at);
-    if (got <= 0) break;
-    // A short read short of the end: its whole records now, the rest again.
+    const ssize_t got = want == 0 ? 0 : ::pread(fd, block.data(), want, at);
+    if (got <= 0) return std::string_view();
     size_t taken = static_cast<size_t>(got);
     if (at + got < size && taken % record != 0) taken -= taken % record;
-    if (taken == 0) break;
-    const std::string_view bytes(block.data(), taken);
-    if (!ends_checked) {
-      // Lines that end in LF alone: the first one, not 56 bytes long.
-      ends_checked = true;
-      const size_t lf = bytes.find('\n');
-      if (lf != std::string_view::npos && lf != record - 1 && (lf == 0 || bytes[lf - 1] != '\r')) {
-        shape.ends = LogShape::Ends::kLfOnly;
-        shape.line_bytes = static_cast<long long>(lf) + 1;
-      }
+    return std::string_view(block.data(), taken);
+  };
+  // Lines that end in LF alone: the first one, not 56 bytes long.
+  {
+    const std::string_view bytes = read_block(0);
+    const size_t lf = bytes.find('\n');
+    if (lf != std::string_view::npos && lf != record - 1 && (lf == 0 || bytes[lf - 1] != '\r')) {
+      shape.ends = LogShape::Ends::kLfOnly;
+      shape.line_bytes = static_cast<long long>(lf) + 1;
     }
+  }
+  // The record ends the program's own read showed (all CR LF but the first
+  // bad one), unless the log is shorter now; the file for the rest.
+  long long from = 0;
+  if (!with_fees && seen != nullptr && seen->records_seen() * static_cast<long long>(record) <= size) {
+    from = seen->records_seen();
+    if (seen->first_bad() >= 0 && shape.ends == LogShape::Ends::kCrLf) {
+      shape.ends = LogShape::Ends::kStray;
+      shape.bad_record = seen->first_bad();
+    }
+  }
+  bool summing = with_fees;  // the first pass, up to and with the first record whose fee is 0
+  long long i = from;
+  for (long long at = from * static_cast<long long>(record);
+       at < size && (summing || shape.ends == LogShape::Ends::kCrLf);) {
+    const std::string_view bytes = read_block(at);
+    if (bytes.empty()) break;
     for (size_t off = 0; off < bytes.size(); off += record, ++i) {
-      const std::string rec(bytes.substr(off, record));
+      const std::string_view rec = bytes.substr(off, record);
       // The first pass, as the program's (program/app/aggregation.cpp).
       int32_t fee = 0;
       int32_t month = 0;
@@ -83,13 +147,12 @@ LogShape read_log_shape(const std::string& path, const LogLayout& l) {
       } else {
         summing = false;
       }
-      if (shape.ends == LogShape::Ends::kCrLf &&
-          (rec.size() != record || rec[record - 2] != '\r' || rec[record - 1] != '\n')) {
+      if (shape.ends == LogShape::Ends::kCrLf && !ends_in_cr_lf(rec, record)) {
         shape.ends = LogShape::Ends::kStray;
         shape.bad_record = i;
       }
     }
-    at += static_cast<long long>(taken);
+    at += static_cast<long long>(bytes.size());
   }
   ::close(fd);
   return shape;
@@ -140,18 +203,20 @@ std::vector<std::string> log_hint_lines(const std::string& program, const std::s
 
 std::vector<std::string> log_hints_after_run(const std::string& program, int status,
                                              const std::vector<std::string>& program_words,
-                                             const LogLayout& layout) {
+                                             const LogLayout& layout, const LogEndsSeen* seen) {
   std::string path = pc98::libc::first_file_read();
   if (path.empty() || layout.decimal == nullptr) return {};
   if (path[0] != '/') {
     char cwd[4096];
     if (::getcwd(cwd, sizeof cwd) != nullptr) path = std::string(cwd) + "/" + (path.rfind("./", 0) == 0 ? path.substr(2) : path);
   }
-  const LogShape shape = read_log_shape(path, layout);
   // The program's own end without data: its status, with no second word
-  // (two words are its input error), and no fee for the month it took.
+  // (two words are its input error), and no fee for the month it took. Only
+  // then are the fees read again.
+  const bool without_data = status == exit_status::kProgramError && program_words.size() <= 1;
+  const LogShape shape = read_log_shape(path, layout, without_data, seen);
   std::optional<int> month;
-  if (status == exit_status::kProgramError && program_words.size() <= 1) {
+  if (without_data) {
     const int asked = program_words.empty()
                           ? pc98::libc::localtime_now().month
                           : static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "pc98/libc_host.h"
+
 namespace host {
 
 // How the program reads its log, handed over by its main: the record
@@ -34,7 +36,28 @@ struct LogShape {
   long long line_bytes = 0;   // kLfOnly: the first line's length, LF included
   long long bad_record = -1;  // kStray: the first record not ending in CR LF (from 0)
 };
-LogShape read_log_shape(const std::string& path, const LogLayout& layout);
+
+// The record ends the program's own read of its log showed, so that the
+// hints need not read the log again: how many of its leading records had
+// both their last bytes seen, and the first of those not ending in CR LF.
+class LogEndsSeen : public pc98::libc::FirstReadWatch {
+ public:
+  explicit LogEndsSeen(long record_size) : record_(record_size) {}
+  void bytes_read(int64_t offset, const char* bytes, size_t n) override;
+  long long records_seen() const { return seen_; }
+  long long first_bad() const { return first_bad_; }  // -1: none among them
+
+ private:
+  long long record_;
+  long long seen_ = 0;
+  long long first_bad_ = -1;
+};
+
+// The log's shape. Its fees only when with_fees (they need the whole first
+// pass again); its record ends from what seen showed, when given, and from
+// the file for the rest.
+LogShape read_log_shape(const std::string& path, const LogLayout& layout, bool with_fees = true,
+                        const LogEndsSeen* seen = nullptr);
 
 // The months with a fee, in order.
 std::vector<int> months_with_fees(const LogShape& shape);
@@ -46,10 +69,11 @@ std::vector<std::string> log_hint_lines(const std::string& program, const std::s
                                         const LogShape& shape, std::optional<int> month_asked);
 
 // After a run: the lines for the log the program read, if it read one
-// (status, the program's words after its path, the month it took). Empty
-// when there is nothing to say.
+// (status, the program's words after its path, the month it took; what the
+// run's own read showed of it, if watched). Empty when there is nothing to
+// say.
 std::vector<std::string> log_hints_after_run(const std::string& program, int status,
                                              const std::vector<std::string>& program_words,
-                                             const LogLayout& layout);
+                                             const LogLayout& layout, const LogEndsSeen* seen = nullptr);
 
 }  // namespace host

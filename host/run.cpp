@@ -59,6 +59,7 @@ struct StopOnLeave {
   ~StopOnLeave() {
     pc98::attach_front_end(nullptr);
     pc98::libc::attach_transcript(nullptr);
+    pc98::libc::watch_first_file_read(nullptr);
     if (front_end != nullptr) front_end->stop();
   }
 };
@@ -197,6 +198,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   std::string late_message;  // said after the display is given back
   std::string log_given;     // a log given after the program found none
   TranscriptFile transcript;  // streamed while the program runs
+  LogEndsSeen log_ends(identity.log_layout.record_size);  // for the hints after the run
   signals::install_ending_handlers();
   {
     std::string error;
@@ -209,6 +211,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
     if (!options.transcript.empty() && transcript.open(options.transcript))
       pc98::libc::attach_transcript(&transcript);
     pc98::attach_front_end(front_end.get());
+    pc98::libc::watch_first_file_read(&log_ends);
     try {
       status = entry(static_cast<int>(program_words.size()), program_argv.data());
     } catch (const pc98::ProgramEnd& end) {
@@ -247,7 +250,7 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
     say(cannot_cross("the environment variable " + v.name + "=" + v.value));
   for (const std::string& line : file_notes(start_dir)) say(line);
   for (const std::string& line :
-       log_hints_after_run(name, status, options.program_words, identity.log_layout))
+       log_hints_after_run(name, status, options.program_words, identity.log_layout, &log_ends))
     say(line);
   for (const std::string& line : front_end->hints()) say(line);
 

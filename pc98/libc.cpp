@@ -77,11 +77,15 @@ struct Stream : FILE {
   // A file on an image drive (read only; no host descriptor): its volume and entry.
   std::shared_ptr<const disk::Volume> image;
   const disk::FatEntry* image_file = nullptr;
+  bool watched = false;  // the first file opened for reading (FirstReadWatch)
+  int64_t unshown_off = 0;  // the watched stream's last read, not yet shown
+  size_t unshown_len = 0;
 };
 
 Stream* impl(FILE* f) { return static_cast<Stream*>(f); }
 
 TranscriptSink* g_transcript = nullptr;
+FirstReadWatch* g_first_read_watch = nullptr;
 
 struct Runtime {
   Stream out;
@@ -166,6 +170,17 @@ bool file_size(Stream* f, int64_t& size) {
   return true;
 }
 
+// The watched stream's last read, shown once the program is done with it
+// (before the next read takes its place, or at the stream's close): its
+// bytes have been through the processor's cache for the program by then,
+// so that looking at them again costs little.
+void show_last_read(Stream* f) {
+  if (f->unshown_len == 0) return;
+  if (g_first_read_watch != nullptr)
+    g_first_read_watch->bytes_read(f->unshown_off, f->cache.get(), f->unshown_len);
+  f->unshown_len = 0;
+}
+
 // Put the window over f->pos: the file's bytes around it read into the
 // cache. False at end of file; the window then holds nothing, so that the
 // next read asks the file again and sees it as it is by then (grown,
@@ -173,6 +188,7 @@ bool file_size(Stream* f, int64_t& size) {
 bool load_window(Stream* f) {
   if (!f->pending.empty()) flush_pending(f);
   if (!f->cache) f->cache.reset(new char[kStreamBuffer]);
+  show_last_read(f);
   int64_t start = std::max<int64_t>(0, f->pos - kBackMargin);
   start -= start % kCacheAlign;
   // Nothing past the size the file has now: a file that makes up bytes as
@@ -204,6 +220,10 @@ bool load_window(Stream* f) {
     }
     if (r == 0) break;
     got += static_cast<size_t>(r);
+  }
+  if (f->watched) {
+    f->unshown_off = start;
+    f->unshown_len = got;
   }
   if (f->pos - start < static_cast<int64_t>(got)) {
     set_window(f, f->cache.get(), start, got);
@@ -412,7 +432,10 @@ FILE* fopen(const char* dos_path, const char* mode) {
   struct stat st {};
   ::fstat(f->handle, &st);
   if (m->read && !m->write) {
-    if (!rt().opened_for_reading) rt().first_file_read = *host;
+    if (!rt().opened_for_reading) {
+      rt().first_file_read = *host;
+      f->watched = true;
+    }
     rt().opened_for_reading = true;
   }
   f->text = m->text;
@@ -482,6 +505,7 @@ int fclose(FILE* stream) {
   auto it = std::find_if(files.begin(), files.end(),
                          [stream](const std::unique_ptr<Stream>& p) { return p.get() == stream; });
   if (it == files.end()) return EOF;
+  show_last_read(it->get());
   const bool ok = close_host_file(it->get());
   files.erase(it);
   return ok ? 0 : EOF;
@@ -823,6 +847,7 @@ const std::vector<InexactEnvironmentValue>& inexact_environment_values() {
   return rt().inexact_environment;
 }
 const std::string& first_file_read() { return rt().first_file_read; }
+void watch_first_file_read(FirstReadWatch* watch) { g_first_read_watch = watch; }
 
 void discard_unfinished_files() { host_file::discard_unfinished(); }
 

@@ -4,6 +4,7 @@
 // afterwards. The program never includes this header.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,18 @@ bool opened_a_file_for_reading();
 // The host path of the first file opened for reading in this run (the
 // program's log, which it opens first); empty when none was.
 const std::string& first_file_read();
+// Shown the bytes of the first file opened for reading, each stretch its
+// stream read from the host file (its offset and bytes, in the order read),
+// once the program is done with it: when the stream reads the next, or is
+// closed. Stretches may overlap or leave gaps; a file changed meanwhile
+// shows what was read. So that the host can look at the program's log
+// without reading it again. Null: nothing is shown.
+class FirstReadWatch {
+ public:
+  virtual ~FirstReadWatch() = default;
+  virtual void bytes_read(int64_t offset, const char* bytes, size_t n) = 0;
+};
+void watch_first_file_read(FirstReadWatch* watch);
 // What the runtime could not write: a new file not made (its directory
 // missing, unwritable or kept locked by another run), or not finished (a
 // write or its rename failed; the old file stays). For the host to tell.

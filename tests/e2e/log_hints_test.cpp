@@ -92,10 +92,18 @@ TEST_P(LogHints, TheProgramsOwnOutputStaysAndTheHostSaysWhatItSees) {
   EXPECT_EQ(e2e::read_file(root_ + "/transcript.bin").find("rukosa98p:"), std::string::npos) << c.name;
 }
 
-std::string with_stray_byte(std::string log) {
-  log.insert(56 + 20, "0");  // record 2 gets a byte in its connection time
+std::string with_stray_byte(std::string log, size_t record_number = 2) {
+  log.insert(56 * (record_number - 1) + 20, "0");  // a byte more in that record's connection time
   return log;
 }
+// February's records, longer than the runtime's read window (128 KiB);
+// zero_fee_at: the record (from 1) whose fee is 0, if any.
+std::string long_february(int records, int zero_fee_at = 0) {
+  std::string log;
+  for (int k = 1; k <= records; ++k) log += record(2, 1 + k % 28, k == zero_fee_at ? 0 : 30);
+  return log;
+}
+const std::string kStrayIn = "{LOG}: record ";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LogHints,
@@ -114,7 +122,26 @@ INSTANTIATE_TEST_SUITE_P(
              {"{LOG} holds no fees for any month (it is empty)"}, {"choose one"}},
         // The program's other ends: no hint about months.
         Case{"two words", jan_feb(), {"1", "2"}, kInputErrorUtf8, {}, {"holds no fees", "choose one"}},
-        Case{"a month with data", jan_feb(), {"2"}, "", {}, {"holds no fees", "LF alone", "CR LF"}}),
+        Case{"a month with data", jan_feb(), {"2"}, "", {}, {"holds no fees", "LF alone", "CR LF"}},
+        Case{"a long log with data", long_february(3000), {"2"}, "", {}, {"holds no fees", "LF alone", "CR LF"}},
+        // A month with data, the log read as far as the program reads it:
+        // what the run's own read did not see is looked at afterwards.
+        Case{"a byte after the last record", jan_feb() + "\x1a", {"2"}, "",
+             {kStrayIn + "5 (line 5) does not end in CR LF at its bytes 55 and 56 (the log is 225 bytes, "
+                         "not a whole number of 56-byte records)"},
+             {"holds no fees", "LF alone"}},
+        Case{"a stray byte past the first window", with_stray_byte(long_february(3000), 2600), {"2"}, "",
+             {kStrayIn + "2600 (line 2600) does not end in CR LF at its bytes 55 and 56 (the log is 168001 bytes"},
+             {"holds no fees"}},
+        Case{"a stray byte after a zero fee", with_stray_byte(long_february(3000, 2), 2900), {"2"}, "",
+             {kStrayIn + "2900 (line 2900) does not end in CR LF"}, {"holds no fees"}},
+        Case{"a stray byte, CR LF made up after it", [] {
+               std::string log = long_february(3000);
+               log.insert(56 * 2499 + 20, "0");  // record 2500 a byte longer,
+               log.erase(56 * 2700 + 30, 1);     // record 2701 (as read) a byte shorter
+               return log;
+             }(),
+             {"2"}, "", {kStrayIn + "2500 (line 2500) does not end in CR LF"}, {"holds no fees", "not a whole"}}),
     [](const ::testing::TestParamInfo<Case>& info) {
       std::string n;
       for (const char* p = info.param.name; *p; ++p) n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';

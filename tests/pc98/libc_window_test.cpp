@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "pc98/libc.h"
+#include "pc98/libc_host.h"
 #include "pc98/dos_path.h"
 #include "pc98/machine.h"
 #include "tests/support/scratch_dir.h"
@@ -239,3 +241,48 @@ TEST_F(LibcLargeFileTest, FileTruncatedByAnotherStreamReadsWhatIsLeft) {
 }
 
 }  // namespace
+
+// The host is shown what the stream read of the first file opened for
+// reading, each stretch once the program is done with it, and nothing of
+// any later file.
+class ShownStretches : public libc::FirstReadWatch {
+ public:
+  void bytes_read(int64_t offset, const char* bytes, size_t n) override {
+    stretches.push_back({offset, std::string(bytes, n)});
+  }
+  struct Stretch {
+    int64_t offset;
+    std::string bytes;
+  };
+  std::vector<Stretch> stretches;
+};
+
+TEST_F(LibcLargeFileTest, TheFirstFileReadIsShownAsReadOnceThroughAndNoOtherFile) {
+  const std::string bytes = pattern(kLarge);
+  write_host("BIG.TEL", bytes);
+  write_host("OTHER.TEL", pattern(1000));
+  ShownStretches shown;
+  libc::watch_first_file_read(&shown);
+  libc::FILE* f = libc::fopen("A:\\BIG.TEL", "rb");
+  ASSERT_NE(f, nullptr);
+  for (size_t at = 0; at + 29 < kLarge; at += 56) read_at(f, static_cast<long>(at), 16);
+  const size_t shown_before_close = shown.stretches.size();
+  EXPECT_GT(shown_before_close, 10u);  // a stretch shown as the next is read
+  libc::fclose(f);
+  EXPECT_EQ(shown.stretches.size(), shown_before_close + 1);  // the last one at the close
+  libc::FILE* other = libc::fopen("A:\\OTHER.TEL", "rb");
+  ASSERT_NE(other, nullptr);
+  read_at(other, 0, 16);
+  libc::fclose(other);
+  libc::watch_first_file_read(nullptr);
+
+  // Every byte of the file is in some stretch, each stretch as the file
+  // holds it there, and in order with no gap.
+  int64_t covered = 0;
+  for (const auto& s : shown.stretches) {
+    EXPECT_LE(s.offset, covered);
+    EXPECT_EQ(s.bytes, bytes.substr(static_cast<size_t>(s.offset), s.bytes.size()));
+    covered = std::max<int64_t>(covered, s.offset + static_cast<int64_t>(s.bytes.size()));
+  }
+  EXPECT_EQ(covered, static_cast<int64_t>(kLarge));
+}
