@@ -23,6 +23,17 @@ bool field(std::string_view rec, const LogLayout& l, long column, size_t width, 
   return true;
 }
 
+// The bytes of the first line, LF included, when it ends in LF alone and is
+// not a record's length (bytes: the log's first block, or all of a shorter
+// log); 0 when not.
+long long first_line_if_lf_only(std::string_view bytes, size_t record) {
+  const size_t lf = bytes.find('\n');
+  if (lf == std::string_view::npos || lf == record - 1 || (lf != 0 && bytes[lf - 1] == '\r')) return 0;
+  return static_cast<long long>(lf) + 1;
+}
+
+size_t first_block_bytes(size_t record) { return record * 1024; }
+
 bool ends_in_cr_lf(std::string_view rec, size_t record) {
   return rec.size() == record && rec[record - 2] == '\r' && rec[record - 1] == '\n';
 }
@@ -37,7 +48,13 @@ std::string list(const std::vector<int>& months) {
 }  // namespace
 
 void LogEndsSeen::bytes_read(int64_t offset, const char* bytes, size_t n) {
-  if (first_bad_ >= 0 || record_ <= 2 || offset < 0) return;
+  if (record_ <= 2 || offset < 0) return;
+  if (offset == 0 && static_cast<long long>(n) > start_seen_) {
+    const size_t shown = std::min(n, first_block_bytes(static_cast<size_t>(record_)));
+    start_seen_ = static_cast<long long>(shown);
+    lf_only_line_ = first_line_if_lf_only(std::string_view(bytes, shown), static_cast<size_t>(record_));
+  }
+  if (first_bad_ >= 0) return;
   const long long end = offset + static_cast<long long>(n);
   if (end < record_) return;
   // Record k's last two bytes are at record * k + record - 2 and the byte after.
@@ -84,20 +101,44 @@ void LogEndsSeen::bytes_read(int64_t offset, const char* bytes, size_t n) {
 LogShape read_log_shape(const std::string& path, const LogLayout& l, bool with_fees, const LogEndsSeen* seen) {
   LogShape shape;
   if (l.decimal == nullptr || l.record_size <= 2) return shape;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return shape;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return shape;
-  }
-  // Read as far as the size the file gives, as the program reads it, a
-  // block of whole records at a time.
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return shape;
   shape.readable = true;
   shape.size = static_cast<long long>(st.st_size);
   const long long size = shape.size;
   const size_t record = static_cast<size_t>(l.record_size);
-  std::string block(record * 1024, '\0');
+  const size_t block_bytes = first_block_bytes(record);
+  // What the program's own read showed: its first block (or all of a
+  // shorter log), and the record ends up to the first bad one; unless the
+  // log is shorter now. The file is read for the rest.
+  long long from = 0;
+  bool start_known = false;
+  if (!with_fees && seen != nullptr && seen->records_seen() * static_cast<long long>(record) <= size &&
+      seen->start_seen() >= std::min<long long>(size, static_cast<long long>(block_bytes))) {
+    start_known = true;
+    from = seen->records_seen();
+    if (const long long line = seen->lf_only_line(); line != 0) {
+      shape.ends = LogShape::Ends::kLfOnly;
+      shape.line_bytes = line;
+    } else if (seen->first_bad() >= 0) {
+      shape.ends = LogShape::Ends::kStray;
+      shape.bad_record = seen->first_bad();
+    }
+  }
+  if (start_known && (shape.ends != LogShape::Ends::kCrLf ||
+                      from * static_cast<long long>(record) >= size))
+    return shape;
+
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return shape;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    shape.readable = false;
+    return shape;
+  }
+  // Read as far as the size the file gave, as the program reads it, a
+  // block of whole records at a time.
+  std::string block(block_bytes, '\0');
   // A block of whole records from at (a short read short of the end: its
   // whole records now, the rest again); empty at the end or on an error.
   auto read_block = [&](long long at) {
@@ -109,22 +150,10 @@ LogShape read_log_shape(const std::string& path, const LogLayout& l, bool with_f
     return std::string_view(block.data(), taken);
   };
   // Lines that end in LF alone: the first one, not 56 bytes long.
-  {
-    const std::string_view bytes = read_block(0);
-    const size_t lf = bytes.find('\n');
-    if (lf != std::string_view::npos && lf != record - 1 && (lf == 0 || bytes[lf - 1] != '\r')) {
+  if (!start_known) {
+    if (const long long line = first_line_if_lf_only(read_block(0), record); line != 0) {
       shape.ends = LogShape::Ends::kLfOnly;
-      shape.line_bytes = static_cast<long long>(lf) + 1;
-    }
-  }
-  // The record ends the program's own read showed (all CR LF but the first
-  // bad one), unless the log is shorter now; the file for the rest.
-  long long from = 0;
-  if (!with_fees && seen != nullptr && seen->records_seen() * static_cast<long long>(record) <= size) {
-    from = seen->records_seen();
-    if (seen->first_bad() >= 0 && shape.ends == LogShape::Ends::kCrLf) {
-      shape.ends = LogShape::Ends::kStray;
-      shape.bad_record = seen->first_bad();
+      shape.line_bytes = line;
     }
   }
   bool summing = with_fees;  // the first pass, up to and with the first record whose fee is 0

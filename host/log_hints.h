@@ -37,18 +37,25 @@ struct LogShape {
   long long bad_record = -1;  // kStray: the first record not ending in CR LF (from 0)
 };
 
-// The record ends the program's own read of its log showed, so that the
-// hints need not read the log again: how many of its leading records had
-// both their last bytes seen, and the first of those not ending in CR LF.
+// The line ends the program's own read of its log showed, so that the
+// hints need not read the log again: its first line (from the log's first
+// block, 1,024 records), how many of its leading records had both their
+// last bytes seen, and the first of those not ending in CR LF.
 class LogEndsSeen : public pc98::libc::FirstReadWatch {
  public:
   explicit LogEndsSeen(long record_size) : record_(record_size) {}
   void bytes_read(int64_t offset, const char* bytes, size_t n) override;
+  // How much of the first block it saw (from the log's start), and what
+  // that showed: the first line's bytes if LF alone ends it, else 0.
+  long long start_seen() const { return start_seen_; }
+  long long lf_only_line() const { return lf_only_line_; }
   long long records_seen() const { return seen_; }
   long long first_bad() const { return first_bad_; }  // -1: none among them
 
  private:
   long long record_;
+  long long start_seen_ = 0;
+  long long lf_only_line_ = 0;
   long long seen_ = 0;
   long long first_bad_ = -1;
 };

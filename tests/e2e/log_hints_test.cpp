@@ -123,6 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The program's other ends: no hint about months.
         Case{"two words", jan_feb(), {"1", "2"}, kInputErrorUtf8, {}, {"holds no fees", "choose one"}},
         Case{"a month with data", jan_feb(), {"2"}, "", {}, {"holds no fees", "LF alone", "CR LF"}},
+        Case{"LF alone, a month with data", lf_only(jan_feb()), {"1"}, "", {kLf}, {"holds no fees", "CR LF at"}},
         Case{"a long log with data", long_february(3000), {"2"}, "", {}, {"holds no fees", "LF alone", "CR LF"}},
         // A month with data, the log read as far as the program reads it:
         // what the run's own read did not see is looked at afterwards.
