@@ -138,8 +138,21 @@ void install_ending_handlers() {
   sa.sa_handler = on_ending_signal;
   sigemptyset(&sa.sa_mask);
   for (int sig : ending_signals()) sigaddset(&sa.sa_mask, sig);
-  for (int sig : ending_signals())
-    if (has_default_action(sig)) ::sigaction(sig, &sa, nullptr);
+  // One call a signal: each put in and its old action read back at once,
+  // and one the process was started with ignored (nohup's SIGHUP; only an
+  // ignored action outlives exec) given back. They are held meanwhile, so
+  // that none comes to the new handler before it is known to be wanted (a
+  // signal pending while its action is set to be ignored is dropped).
+  sigset_t held, before;
+  sigemptyset(&held);
+  for (int sig : ending_signals()) sigaddset(&held, sig);
+  ::sigprocmask(SIG_BLOCK, &held, &before);
+  for (int sig : ending_signals()) {
+    struct sigaction old {};
+    if (::sigaction(sig, &sa, &old) != 0) continue;
+    if (old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO) != 0) ::sigaction(sig, &old, nullptr);
+  }
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void on_ending(void (*restore)()) {
