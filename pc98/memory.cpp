@@ -1,7 +1,10 @@
 // The address space and the far heap's first-fit arena.
 #include "pc98/memory.h"
+#include "pc98/lio.h"
+#include "pc98/text_cell.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <map>
@@ -78,6 +81,22 @@ void memory_reset() {
   // Untouched pages cost nothing: most of the space is never used by a run.
   if (::madvise(detail::g_memory, sizeof detail::g_memory, MADV_DONTNEED) != 0)
     std::memset(detail::g_memory, 0, sizeof detail::g_memory);
+#ifdef MADV_POPULATE_WRITE
+  // The text screen's first page of codes and of attributes and the three
+  // graphics planes are written by every run (the main menu's banner fills
+  // the planes): their pages put in with one call each rather than a page
+  // fault each. Where the kernel cannot, they fault in as they are written.
+  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto base = reinterpret_cast<uintptr_t>(detail::g_memory);
+  auto put_in = [&](uint32_t linear, uint32_t bytes) {
+    const uintptr_t from = (base + linear) & ~(page - 1);
+    const uintptr_t to = (base + linear + bytes + page - 1) & ~(page - 1);
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+  };
+  put_in(kTextCodeSeg * 16u, kTextColumns * kTextVramRows * 2);
+  put_in(kTextAttrSeg * 16u, kTextColumns * kTextVramRows * 2);
+  put_in(kPlaneBlueSeg * 16u, (kPlaneGreenSeg - kPlaneBlueSeg) * 16u + kPlaneBytes);
+#endif
   arena() = Arena{};
 }
 
