@@ -146,13 +146,13 @@ void install_ending_handlers() {
   sigset_t held, before;
   sigemptyset(&held);
   for (int sig : ending_signals()) sigaddset(&held, sig);
-  ::sigprocmask(SIG_BLOCK, &held, &before);
+  ::pthread_sigmask(SIG_BLOCK, &held, &before);
   for (int sig : ending_signals()) {
     struct sigaction old {};
     if (::sigaction(sig, &sa, &old) != 0) continue;
     if (old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO) != 0) ::sigaction(sig, &old, nullptr);
   }
-  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void on_ending(void (*restore)()) {
