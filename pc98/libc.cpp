@@ -587,6 +587,26 @@ namespace {
 // second ending where the read ends (overlapping the first): each field the
 // caller then loads lies within one of the two stores, from which the load
 // can take it at once.
+#if defined(__wasm__) && !defined(__wasm_simd128__)
+// Without 16-byte registers (the web build) each stretch is two 8-byte
+// words, a CR found among them by the zero-byte test on each word with the
+// CRs made zero: element-wise 16-byte vectors would be sixteen compares.
+struct Two16 {
+  uint64_t head[2], tail[2];
+};
+[[gnu::always_inline]] inline Two16 load_two16(const char* at, size_t n) {
+  Two16 t;
+  std::memcpy(t.head, at, sizeof t.head);
+  std::memcpy(t.tail, at + n - 16, sizeof t.tail);
+  return t;
+}
+[[gnu::always_inline]] inline bool has_cr(const Two16& t) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kCrs = kOnes * '\r', kHighs = kOnes * 0x80;
+  auto zero_byte = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  return (zero_byte(t.head[0] ^ kCrs) | zero_byte(t.head[1] ^ kCrs) | zero_byte(t.tail[0] ^ kCrs) |
+          zero_byte(t.tail[1] ^ kCrs)) != 0;
+}
+#else
 using Bytes16 = unsigned char __attribute__((vector_size(16)));
 struct Two16 {
   Bytes16 head, tail;
@@ -603,6 +623,7 @@ struct Two16 {
   std::memcpy(halves, &any, sizeof halves);
   return (halves[0] | halves[1]) != 0;
 }
+#endif
 
 }  // namespace
 

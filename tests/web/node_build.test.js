@@ -22,6 +22,19 @@ function marchSummary() {
   return fs.readFileSync(path.join(dir, 'rukosa.dat'));
 }
 
+// FEBMAR.TEL with CR bytes among the fields the program reads, in records
+// of both months (read in text mode, each CR is dropped and the rest of the
+// field moves up), so that the runtime's fast read and its fallback both run.
+function withCrs(log) {
+  const out = Buffer.from(log);
+  const records = Math.floor(out.length / 56);
+  // In the fee's third column (the field loses that digit and takes in the
+  // byte after it) and in the connection's minutes.
+  for (let r = 1; r < records; r += 3) out[r * 56 + 32] = 0x0d;
+  for (let r = 2; r < records; r += 3) out[r * 56 + 24] = 0x0d;
+  return out;
+}
+
 // Each case: the program, the files put in its directory, its words. The
 // words may name files in that directory as @NAME.
 const cases = [
@@ -37,6 +50,8 @@ const cases = [
     words: ['--date=1996-05-02', '--keys=4 RET 1 text:@graph.txt SPACE SPACE ESC', '3'] },
   { name: 'month change, edition P', program: 'rukosa98p', log: febmar, cfg: true,
     words: ['--date=1996-05-02', '--keys=9 RET 1 3 RET 4 RET 2 RET SPACE ESC', '3'] },
+  { name: 'CR bytes among the fields, edition P', program: 'rukosa98p', log: withCrs(febmar), cfg: true,
+    words: ['--date=1996-05-02', '--keys=RET SPACE ESC', '3'] },
   { name: 'no log', program: 'rukosa98p', words: ['--date=1996-05-02', '3'] },
   { name: 'an empty log', program: 'rukosa98', log: Buffer.alloc(0), words: ['--date=1996-05-02', '3'] },
   { name: 'two arguments', program: 'rukosa98p', log: febmar, words: ['--date=1996-05-02', '3', '4'] },
