@@ -384,11 +384,24 @@ function hostKeyEvent(e) {
   };
 }
 
+// Keys that come in one task (typed ahead while the page was busy, a burst
+// handed over at once) go to the worker in one message, so that they reach
+// the machine's keyboard buffer together, as on the machine, however the
+// worker's thread runs beside the page's.
+let keysToSend = [];
 function sendKey(event) {
   setState('running');
   state.keysSent += 1;
   document.body.dataset.keysSent = String(state.keysSent);
-  state.run.worker.postMessage({ type: 'key', event });
+  if (keysToSend.length === 0) {
+    const run = state.run;
+    queueMicrotask(() => {
+      const events = keysToSend;
+      keysToSend = [];
+      run.worker.postMessage({ type: 'keys', events });
+    });
+  }
+  keysToSend.push(event);
 }
 
 canvas.addEventListener('keydown', (e) => {

@@ -233,8 +233,8 @@ async function run(request) {
 const failed = (error) => postMessage({ type: 'failed', message: String(error) });
 onmessage = (message) => {
   const m = message.data;
-  if (m.type === 'key') {
-    keyEvents.push(m.event);
+  if (m.type === 'keys') {
+    keyEvents.push(...m.events);
     if (wakeUp) wakeSoon();
   } else if (m.type === 'block') {
     for (const file of chosen.values()) {
