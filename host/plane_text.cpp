@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "pc98/charset.h"
 #include "pc98/font.h"
@@ -259,6 +260,87 @@ std::vector<PlaneChar> take_plane_text(std::vector<uint8_t>& dots, int cell_heig
   for (const Box& b : boxes)
     for (int y = b.y; y < b.y + 16; ++y)
       for (int x = b.x; x < b.x + b.width; ++x) dots[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] = 0;
+  return found;
+}
+
+std::vector<PlaneChar> take_large_text(std::vector<uint8_t>& dots, int cell_height,
+                                       const std::vector<pc98::PatternPut>& puts) {
+  const GlyphTable& table = text_glyphs();
+  std::vector<PlaneChar> found;
+  std::vector<const pc98::PatternPut*> taken;
+  for (const pc98::PatternPut& p : puts) {
+    if (p.width <= 0 || p.height <= 0 || p.height % 16 != 0 || p.foreground == p.background) continue;
+    if (p.x < 0 || p.y < 0 || p.x + p.width > kWidth || p.y + p.height > kHeight) continue;
+    const int row_bytes = (p.width + 7) / 8;
+    if (p.rows.size() < static_cast<size_t>(row_bytes) * static_cast<size_t>(p.height)) continue;
+    auto pattern_dot = [&](int px, int py) {
+      return (p.rows[static_cast<size_t>(py * row_bytes + px / 8)] >> (7 - px % 8) & 1) != 0;
+    };
+    const int sy = p.height / 16;
+    // The narrower glyph first: an enlarged one-byte glyph is never also a
+    // JIS glyph's blocks, but its blocks are halves of blocks of one.
+    for (const int glyph_width : {8, 16}) {
+      if (p.width % glyph_width != 0) continue;
+      const int sx = p.width / glyph_width;
+      if ((sx == 1 && sy == 1) || sx > 8 || sy > 8) continue;  // scale 1 is found on the plane
+      // The glyph's dots: each a block of the pattern in one state.
+      const int stride = glyph_width / 8;
+      uint8_t rows[32] = {};
+      bool blocks = true;
+      for (int gy = 0; gy < 16 && blocks; ++gy) {
+        for (int gx = 0; gx < glyph_width && blocks; ++gx) {
+          const bool on = pattern_dot(gx * sx, gy * sy);
+          for (int dy = 0; dy < sy && blocks; ++dy)
+            for (int dx = 0; dx < sx && blocks; ++dx) blocks = pattern_dot(gx * sx + dx, gy * sy + dy) == on;
+          if (on) rows[gy * stride + gx / 8] = static_cast<uint8_t>(rows[gy * stride + gx / 8] | 0x80 >> (gx % 8));
+        }
+      }
+      if (!blocks) continue;
+      Key k = key_of(rows, stride, 0);
+      if (k.empty() && glyph_width == 16) k = key_of(rows, stride, 1);
+      if (k.empty()) continue;
+      // Of glyphs with the same dots (Ｋ and Greek Κ), the first of the
+      // character set: the table chains the later ones first.
+      int match = -1;
+      for (int gi = table.find(k); gi >= 0; gi = table.glyphs[static_cast<size_t>(gi)].next) {
+        const Glyph& g = table.glyphs[static_cast<size_t>(gi)];
+        if (g.width == glyph_width &&
+            std::memcmp(pc98::font_glyph(g.code).rows, rows, static_cast<size_t>(16 * stride)) == 0)
+          match = gi;
+      }
+      if (match < 0) continue;
+      // The plane shows it still: every dot of the glyph in the foreground,
+      // and its box's other dots in the background but for a few (a line
+      // drawn across the box since, through none of the glyph's dots).
+      bool shows = true;
+      int clear = 0, covered = 0;
+      for (int py = 0; py < p.height && shows; ++py) {
+        for (int px = 0; px < p.width && shows; ++px) {
+          const uint8_t d = dots[static_cast<size_t>(p.y + py) * kWidth + static_cast<size_t>(p.x + px)] & 7;
+          if (pattern_dot(px, py)) {
+            shows = d == p.foreground;
+          } else {
+            ++clear;
+            if (d != p.background) ++covered;
+          }
+        }
+      }
+      if (!shows || covered * 8 > clear) break;
+      const Glyph& g = table.glyphs[static_cast<size_t>(match)];
+      const bool one_byte = (g.code & 0xFF00) == 0x8000;
+      found.push_back(PlaneChar{(p.y + 8 * sy) / cell_height, (p.x + 4 * sx) / 8,
+                                one_byte ? pc98::onebyte_to_unicode(static_cast<uint8_t>(g.code))
+                                         : pc98::jis_to_unicode(g.code),
+                                static_cast<uint8_t>(p.foreground & 7), stride});
+      taken.push_back(&p);
+      break;
+    }
+  }
+  // Cleared only now: each was checked against the plane as it is.
+  for (const pc98::PatternPut* p : taken)
+    for (int py = 0; py < p->height; ++py)
+      std::memset(&dots[static_cast<size_t>(p->y + py) * kWidth + static_cast<size_t>(p->x)], 0,
+                  static_cast<size_t>(p->width));
   return found;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc98/lio.h"
+
 namespace host {
 
 // One character found on the plane: the terminal cell it shows in (the cell
@@ -31,5 +33,15 @@ void read_plane_dots(std::vector<uint8_t>& dots);
 // each glyph found are cleared to black, so what remains is the rest of the
 // picture. cell_height: 16 or 20 dots a text row.
 std::vector<PlaneChar> take_plane_text(std::vector<uint8_t>& dots, int cell_height);
+
+// Text put large: of the patterns the graphics BIOS put (pc98/lio.h), those
+// that are a glyph of the character generator enlarged (each dot a block of
+// 2 to 8 by 2 to 8 dots, 1 by 2 or more, or more by 1) and that the plane
+// still shows exactly, in the pattern's colours. Each is one character in
+// the cell that holds the middle of its box's left eighth (its first dot
+// column, as a glyph of scale 1 is placed), one or two columns as the glyph
+// is 8 or 16 dots wide; its box's dots are cleared to black.
+std::vector<PlaneChar> take_large_text(std::vector<uint8_t>& dots, int cell_height,
+                                       const std::vector<pc98::PatternPut>& puts);
 
 }  // namespace host

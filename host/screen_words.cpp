@@ -1,5 +1,6 @@
 // The screen's words: the text screen's cells, and the plane's characters
-// in the cells the text screen leaves blank.
+// (text put large, then glyphs of scale 1) in the cells the text screen
+// leaves blank.
 #include "host/screen_words.h"
 
 #include <cstdint>
@@ -30,7 +31,9 @@ std::vector<std::string> screen_word_lines() {
   const int rows = pc98::screen_rows();
   std::vector<uint8_t> dots;
   read_plane_dots(dots);
-  const std::vector<PlaneChar> plane = take_plane_text(dots, pc98::kGraphicsHeight / rows);
+  const int cell_height = pc98::kGraphicsHeight / rows;
+  std::vector<PlaneChar> plane = take_large_text(dots, cell_height, pc98::pattern_puts());
+  for (const PlaneChar& c : take_plane_text(dots, cell_height)) plane.push_back(c);
 
   std::vector<std::vector<std::string>> cells(static_cast<size_t>(rows));
   for (int r = 0; r < rows; ++r) {

@@ -33,6 +33,11 @@ Settings& settings() {
   return s;
 }
 
+std::vector<PatternPut>& recent_puts() {
+  static std::vector<PatternPut> puts;
+  return puts;
+}
+
 bool in_view(int x, int y) {
   const Settings& s = settings();
   return x >= s.view_x1 && x <= s.view_x2 && y >= s.view_y1 && y <= s.view_y2;
@@ -85,8 +90,11 @@ const uint8_t* graphics_plane(int p) { return lio::plane(p); }
 uint8_t graphics_dot(int x, int y) { return lio::dot(x, y); }
 void set_graphics_dot(int x, int y, uint8_t colour) { lio::set_dot(x, y, static_cast<uint8_t>(colour & 7)); }
 
+const std::vector<PatternPut>& pattern_puts() { return lio::recent_puts(); }
+
 void lio_install() {
   lio::settings() = lio::Settings{};
+  lio::recent_puts().clear();
   pokew(kLioRomSeg, kLioTableCountOff, kLioEntries);
   pokew(kLioRomSeg, static_cast<uint16_t>(kLioTableCountOff + 2), 0);
   for (int i = 0; i < kLioEntries; ++i) {

@@ -1,6 +1,7 @@
 // The graphics BIOS in ROM (LIO) and its 640 x 400 eight-colour plane.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "pc98/display.h"
 
@@ -31,6 +32,20 @@ const uint8_t* graphics_plane(int p);
 uint8_t graphics_dot(int x, int y);
 // Set one dot straight in the planes (the machine's own use and tests).
 void set_graphics_dot(int x, int y, uint8_t colour);
+
+// A pattern the graphics BIOS put whole (interrupt ACh, PSET, the colour
+// switch on: set dots in the foreground, clear ones in the background):
+// where, its size in dots, its rows (one bit a dot, whole bytes a row).
+// The last kPatternPutsKept since the plane was last cleared whole or
+// scrolled, oldest first. Later drawing may have covered them; the plane
+// says what is there.
+struct PatternPut {
+  int x = 0, y = 0, width = 0, height = 0;
+  uint8_t foreground = 7, background = 0;
+  std::vector<uint8_t> rows;
+};
+constexpr int kPatternPutsKept = 64;
+const std::vector<PatternPut>& pattern_puts();
 
 // Put the ROM's entry table at F990:0000 and its services at their entries,
 // and reset the BIOS's settings. Installs no vector: programs point the

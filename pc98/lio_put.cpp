@@ -115,6 +115,13 @@ void gput1(Regs& r) {
       put(line, row, first, last, shift, first_mask, last_mask);
     }
   }
+  if (mode == kPset && colour_switch == 1) {
+    std::vector<PatternPut>& puts = recent_puts();
+    if (puts.size() >= static_cast<size_t>(kPatternPutsKept)) puts.erase(puts.begin());
+    PatternPut p{x, y, width, height, foreground, background, std::vector<uint8_t>(plane_bytes)};
+    for (uint32_t i = 0; i < plane_bytes; ++i) p.rows[i] = peekb(far_add(pattern, static_cast<uint16_t>(4 + i)));
+    puts.push_back(std::move(p));
+  }
   answer(r, kOk);
 }
 

@@ -9,6 +9,7 @@ namespace pc98::lio {
 
 void groll(Regs& r) {
   const Settings& s = settings();
+  recent_puts().clear();  // nothing put is where it was put
   const int dy = param_int(r, 0), dx = param_int(r, 2);
   // Walk so that every source dot is read before it is overwritten.
   const int y_first = dy >= 0 ? s.view_y1 : s.view_y2, y_step = dy >= 0 ? 1 : -1;

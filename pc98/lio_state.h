@@ -23,6 +23,8 @@ struct Settings {
   uint8_t screen_mode = 3, screen_switch = 0, active_page = 0, display_page = 0;
 };
 Settings& settings();
+// The patterns put whole, newest last (pattern_puts() in pc98/lio.h).
+std::vector<PatternPut>& recent_puts();
 
 // The three planes, blue, red, green: 80 bytes a line, bit 7 the leftmost dot.
 inline uint8_t* plane(int p) {

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "host/screen_words.h"
 #include "program/app/colours.h"
 #include "program/app/stats.h"
 #include "tests/bigtext/banner_checks.h"
@@ -13,6 +17,9 @@
 namespace {
 
 using namespace bigtext_testing;
+
+// UTF-8 whatever the file's literals are compiled to (Shift-JIS here).
+std::string utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
 BannerLine edition_line() { return BannerLine{one_byte_codes("PIKO-3,4,5 Ver 1.31"), 280, 80, 2}; }
 
@@ -47,6 +54,26 @@ TEST_P(BannerTest, PlaneHoldsTheThreeTexts) {
   EXPECT_LE(label.y2, 363);
 
   expect_golden_png(std::string(TEST_SOURCE_DIR) + "/banner_p_" + std::to_string(month) + ".png");
+}
+
+// What a screen reader, the clipboard and the lines display read of the
+// banner: its large text, each character in the cell of its middle (25
+// rows of 16 dots), the rest of each row blank.
+TEST_P(BannerTest, ItsWordsAreTheThreeTexts) {
+  const int month = GetParam();
+  stats.month = static_cast<int16_t>(month);
+  ASSERT_EQ(start_graphics_bios(), 0);
+  ASSERT_EQ(draw_banner(), 0);
+  const std::vector<std::string> lines = host::screen_word_lines();
+  ASSERT_EQ(lines.size(), 25u);
+  // The name at 4 x 4 from (64, 20): a full-width glyph every 64 dots,
+  // each in the cell holding x + 16 on row (20 + 32) / 16.
+  EXPECT_EQ(lines[3], std::string(10, ' ') + utf8(u8"Ｒ      Ｕ      Ｋ      Ｏ      Ｓ      Ａ      ９      ８"));
+  // Edition P's line at 2 x 2 from (280, 80): a one-byte glyph every 16 dots.
+  EXPECT_EQ(lines[6], std::string(36, ' ') + "P I K O - 3 , 4 , 5   V e r   1 . 3 1");
+  // The issue at 4 x 4 from (400, 300): the digits 32 dots each, 月 and 号 64.
+  EXPECT_EQ(lines[20], std::string(52, ' ') + (month >= 10 ? utf8(u8"1   2   月      号") : utf8(u8"3   月      号")));
+  for (int row : {0, 1, 2, 4, 5, 7, 19, 21, 24}) EXPECT_EQ(lines[static_cast<size_t>(row)], "") << row;
 }
 
 INSTANTIATE_TEST_SUITE_P(Months, BannerTest, ::testing::Values(3, 12));

@@ -132,3 +132,95 @@ TEST(PlaneText, ADotTouchingTheGlyphFromOutsideItsBoxKeepsItPicture) {
 }
 
 }  // namespace
+
+// Text put large: a glyph enlarged into a pattern by sx x sy, as the
+// graphics BIOS was handed it, and put on the plane as it would put it.
+namespace {
+
+constexpr uint16_t kFullK = 0x234B;  // Ｋ, whose dots are Greek Κ's too (0x2621)
+
+pc98::PatternPut enlarged(uint16_t code, int x, int y, int sx, int sy, uint8_t colour) {
+  const pc98::GlyphRows g = pc98::font_glyph(code);
+  pc98::PatternPut p;
+  p.x = x;
+  p.y = y;
+  p.width = 8 * g.width_bytes * sx;
+  p.height = 16 * sy;
+  p.foreground = colour;
+  p.background = 0;
+  const int row_bytes = (p.width + 7) / 8;
+  p.rows.assign(static_cast<size_t>(row_bytes * p.height), 0);
+  for (int py = 0; py < p.height; ++py)
+    for (int px = 0; px < p.width; ++px)
+      if (Plane::glyph_dot(g, px / sx, py / sy))
+        p.rows[static_cast<size_t>(py * row_bytes + px / 8)] |= static_cast<uint8_t>(0x80 >> (px % 8));
+  return p;
+}
+
+void put_on(Plane& plane, const pc98::PatternPut& p) {
+  const int row_bytes = (p.width + 7) / 8;
+  for (int py = 0; py < p.height; ++py)
+    for (int px = 0; px < p.width; ++px)
+      plane.at(p.x + px, p.y + py) =
+          (p.rows[static_cast<size_t>(py * row_bytes + px / 8)] >> (7 - px % 8) & 1) ? p.foreground : p.background;
+}
+
+}  // namespace
+
+TEST(LargeText, EnlargedGlyphsAreFoundInTheCellOfTheirMiddle) {
+  Plane p;
+  const std::vector<pc98::PatternPut> puts = {
+      enlarged(kFullK, 64, 20, 4, 4, 6),         // a name's letter at 4 x 4
+      enlarged(0x8000 | 'P', 280, 80, 2, 2, 6),  // an edition line's at 2 x 2
+      enlarged(kYen, 400, 300, 3, 1, 2),         // wide, not tall
+      enlarged(0x8000 | '7', 600, 200, 1, 2, 7), // tall, not wide
+  };
+  for (const auto& put : puts) put_on(p, put);
+  const std::vector<host::PlaneChar> found = host::take_large_text(p.dots, 16, puts);
+  const std::vector<host::PlaneChar> want = {
+      {3, 10, U'Ｋ', 6, 2},   // (20 + 32) / 16, (64 + 16) / 8: the full-width letter, not Κ
+      {6, 36, U'P', 6, 1},    // (80 + 16) / 16, (280 + 8) / 8
+      {19, 51, U'円', 2, 2},  // (300 + 8) / 16, (400 + 12) / 8
+      {13, 75, U'7', 7, 1},   // (200 + 16) / 16, (600 + 4) / 8
+  };
+  EXPECT_EQ(found, want);
+  for (uint8_t d : p.dots) ASSERT_EQ(d, 0);
+}
+
+TEST(LargeText, OnlyWhatThePlaneStillShowsAndIsAGlyphEnlarged) {
+  {
+    Plane p;  // a line drawn across the box since, through none of its dots
+    const auto put = enlarged(0x8000 | '3', 100, 100, 4, 4, 7);
+    put_on(p, put);
+    for (int x = 80; x < 200; ++x) p.at(x, 100 + 62) = 7;  // the glyph's blank last row
+    EXPECT_EQ(host::take_large_text(p.dots, 16, {put}).size(), 1u);
+  }
+  {
+    Plane p;  // one of its dots gone
+    const auto put = enlarged(0x8000 | '3', 100, 100, 4, 4, 7);
+    put_on(p, put);
+    int gx = 0, gy = 0;
+    ASSERT_TRUE(first_dot(0x8000 | '3', true, gx, gy));
+    p.at(100 + 4 * gx, 100 + 4 * gy) = 0;
+    EXPECT_TRUE(host::take_large_text(p.dots, 16, {put}).empty());
+  }
+  {
+    Plane p;  // covered by a box drawn over it
+    const auto put = enlarged(kDay, 100, 100, 2, 2, 5);
+    put_on(p, put);
+    for (int y = 100; y < 132; ++y)
+      for (int x = 100; x < 132; ++x) p.at(x, y) = 5;
+    EXPECT_TRUE(host::take_large_text(p.dots, 16, {put}).empty());
+  }
+  {
+    Plane p;  // a pattern whose blocks are no glyph's dots, and a glyph at scale 1
+    auto bars = enlarged(0x8000 | '3', 100, 100, 4, 4, 7);
+    bars.rows[5] ^= 0x10;  // one dot of one block
+    const auto small = enlarged(0x8000 | 'A', 300, 300, 1, 1, 7);
+    put_on(p, bars);
+    put_on(p, small);
+    const std::vector<uint8_t> before = p.dots;
+    EXPECT_TRUE(host::take_large_text(p.dots, 16, {bars, small}).empty());
+    EXPECT_EQ(p.dots, before);  // scale 1 is found on the plane (take_plane_text)
+  }
+}

@@ -166,8 +166,13 @@ test('the screen as text: read out as each screen settles, copied, and Tab leave
   assert.match(region.name, /The screen as text/);
   await startSample(page);
   await settled(page);
-  assert.strictEqual(await page.textContent('#screen-text'),
-    fs.readFileSync(path.join(dir, 'menu.txt'), 'utf8').split('\n').map((l) => l.replace(/ +$/, '')).join('\n').replace(/\n+$/, '\n'));
+  // The text screen as the native dump has it, and in its blank cells the
+  // banner's large text: the name, edition P's line and the month's issue.
+  const menu = await page.textContent('#screen-text');
+  assertScreenText(menu, fs.readFileSync(path.join(dir, 'menu.txt'), 'utf8'), 'menu');
+  assert.match(menu, /Ｒ +Ｕ +Ｋ +Ｏ +Ｓ +Ａ +９ +８/);
+  assert.match(menu, /P I K O - 3 , 4 , 5 +V e r +1 \. 3 1/);
+  assert.match(menu, /3 +月 +号/);
   // A new text only for a screen that changed: the cursor's move, then the list.
   const before = Number(await page.evaluate(() => document.body.dataset.words));
   await page.keyboard.press('3');
