@@ -7,6 +7,8 @@
 // background; with 0 the pattern holds one plane for each colour bit (blue,
 // red, green) after the other. A pattern not wholly inside the view port is
 // refused and nothing is drawn.
+#include <cstring>
+
 #include "pc98/lio_state.h"
 #include "pc98/memory.h"
 
@@ -119,7 +121,11 @@ void gput1(Regs& r) {
     std::vector<PatternPut>& puts = recent_puts();
     if (puts.size() >= static_cast<size_t>(kPatternPutsKept)) puts.erase(puts.begin());
     PatternPut p{x, y, width, height, foreground, background, std::vector<uint8_t>(plane_bytes)};
-    for (uint32_t i = 0; i < plane_bytes; ++i) p.rows[i] = peekb(far_add(pattern, static_cast<uint16_t>(4 + i)));
+    if (in_place) {
+      std::memcpy(p.rows.data(), host_ptr(pattern) + 4, plane_bytes);
+    } else {
+      for (uint32_t i = 0; i < plane_bytes; ++i) p.rows[i] = peekb(far_add(pattern, static_cast<uint16_t>(4 + i)));
+    }
     puts.push_back(std::move(p));
   }
   answer(r, kOk);
