@@ -190,6 +190,8 @@ bool map_images(const std::vector<std::pair<char, ImageChoice>>& drives,
       return false;
     }
     pc98::map_image_drive(letter, volume);
+    for (const disk::FatEntry& e : volume->entries)
+      if (is_log_name(e)) out.drive_logs.emplace_back(with_partition(choice, choice.partition), std::string(1, letter) + ":" + utf8(e.path));
   }
   if (!log) return true;
   const ImageChoice& c = *log;
@@ -254,6 +256,25 @@ bool map_images(const std::vector<std::pair<char, ImageChoice>>& drives,
     out.list.push_back(head + ":" + utf8(f.volume->entries[static_cast<size_t>(f.entry)].path));
   }
   return false;
+}
+
+std::vector<std::string> drive_log_hints(const std::string& program, const ImageMapping& mapped) {
+  // Quoted for a shell: the paths hold backslashes, and a DOS name may hold a quote.
+  auto quoted = [](const std::string& text) {
+    std::string q = "'";
+    for (char ch : text) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return q + "'";
+  };
+  std::vector<std::string> lines;
+  for (const auto& [image, log] : mapped.drive_logs) {
+    // The directory part: "A:\NIFTY" for "A:\NIFTY\TELFEE.TEL", "A:\" at the root.
+    std::string dir = log.substr(0, log.rfind('\\'));
+    if (dir.size() == 2) dir += "\\";
+    lines.push_back("drive " + log.substr(0, 2) + " (" + image + ") holds " + log + ": with TELFEE=" + quoted(dir) +
+                    " in its environment " + program + " looks there, and " +
+                    quoted("--log=" + image + ":" + log.substr(2)) + " takes it as the log");
+  }
+  return lines;
 }
 
 }  // namespace host

@@ -38,8 +38,15 @@ std::string describe_problem(const std::string& shown, const pc98::disk::Problem
 struct ImageMapping {
   std::vector<std::string> lines;
   std::vector<std::string> list;
+  // The call logs on the mapped drives: the drive's image as typed, and
+  // the log's DOS path with its drive ("A:\NIFTY\TELFEE.TEL", UTF-8).
+  std::vector<std::pair<std::string, std::string>> drive_logs;
 };
 bool map_images(const std::vector<std::pair<char, ImageChoice>>& drives,
                 const std::optional<ImageChoice>& log, const char* first_log_path, ImageMapping& out);
+
+// After a run that found no log: where the mapped drives hold one, and how
+// the program is pointed at it (program: its name as the person runs it).
+std::vector<std::string> drive_log_hints(const std::string& program, const ImageMapping& mapped);
 
 }  // namespace host

@@ -153,12 +153,12 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   const std::string start_dir = ::getcwd(cwd_buffer, sizeof cwd_buffer) ? cwd_buffer : "";
   reset_screen_dumps(streams.out);
   for (const auto& [letter, dir] : options.drives) pc98::map_drive(letter, dir);
+  ImageMapping mapped;  // the logs on image drives, for a run that finds none
   if (!options.image_drives.empty() || options.log_image) {
     if (options.log_image && identity.first_log_path == nullptr) {
       say("--log is not taken by this program");
       return exit_status::kHostError;
     }
-    ImageMapping mapped;
     if (!map_images(options.image_drives, options.log_image,
                     options.log_image ? identity.first_log_path() : "", mapped)) {
       for (const std::string& line : mapped.lines) say(line);
@@ -249,6 +249,8 @@ int host_main(int argc, char** argv, const HostIdentity& identity, ProgramEntry 
   for (const auto& v : pc98::libc::inexact_environment_values())
     say(cannot_cross("the environment variable " + v.name + "=" + v.value));
   for (const std::string& line : file_notes(start_dir)) say(line);
+  if (!pc98::libc::opened_a_file_for_reading() && !pc98::libc::failed_reads().empty())
+    for (const std::string& line : drive_log_hints(name, mapped)) say(line);
   for (const std::string& line :
        log_hints_after_run(name, status, options.program_words, identity.log_layout, &log_ends))
     say(line);

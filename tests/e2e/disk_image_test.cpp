@@ -129,6 +129,35 @@ TEST_F(DiskImageRuns, SeveralLogsAreListedAndOneIsNamed) {
   EXPECT_EQ(r.err, "rukosa98: " + path + " has no file /nifty/none.tel\n");
 }
 
+// A run on a drive mapped to an image that finds no log says where the
+// image's logs are and how to point the program at each; both ways, as the
+// lines give them, read that log.
+TEST_F(DiskImageRuns, ALogOnAnImageDriveIsNamedWhenTheProgramFindsNone) {
+  const std::string path = put("two.hdi", hdi(hard_disk(two_log_volume({512, 16384, 2}), 512, 17), 512, 17, 8));
+  e2e::ProcessResult r = run("rukosa98", {"--drive=A:" + path, "3"});
+  EXPECT_EQ(r.status, 1);
+  const std::string kana = u8(u8"通信");
+  const std::vector<std::pair<std::string, std::string>> logs = {
+      {"A:\\NIFTY", kExamples + "/TELFEE.TEL"}, {"A:\\" + kana, kExamples + "/second-member/TELFEE.TEL"}};
+  for (const auto& [dir, copy] : logs) {
+    const std::string line = "rukosa98: drive A: (" + path + ") holds " + dir + "\\TELFEE.TEL: with TELFEE='" + dir +
+                             "' in its environment rukosa98 looks there, and '--log=" + path + ":" +
+                             dir.substr(2) + "\\TELFEE.TEL' takes it as the log\n";
+    EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+    ASSERT_EQ(run("rukosa98", {"--log=" + copy, "3"}).status, 0);
+    const std::string expected = outcome();
+    e2e::ProcessResult by_env = run("rukosa98", {"--drive=A:" + path, "3"}, {{"TELFEE", dir}});
+    EXPECT_EQ(by_env.status, 0) << by_env.err;
+    EXPECT_EQ(outcome(), expected) << dir;
+    e2e::ProcessResult by_log = run("rukosa98", {"--log=" + path + ":" + dir.substr(2) + "\\TELFEE.TEL", "3"});
+    EXPECT_EQ(by_log.status, 0) << by_log.err;
+    EXPECT_EQ(outcome(), expected) << dir;
+  }
+  // A run that finds its log says nothing of the drives.
+  r = run("rukosa98", {"--drive=A:" + path, "3"}, {{"TELFEE", "A:\\NIFTY"}});
+  EXPECT_EQ(r.err.find("holds"), std::string::npos) << r.err;
+}
+
 TEST_F(DiskImageRuns, PartitionsAreNamedByNumber) {
   const std::string a = make_volume({512, 4000, 0}, {{"TELFEE.TEL", kExamples + "/second-member/TELFEE.TEL"}});
   const std::string b = one_log_volume({512, 4000, 0});
