@@ -34,8 +34,9 @@ uint8_t graphics_dot(int x, int y);
 void set_graphics_dot(int x, int y, uint8_t colour);
 
 // A pattern the graphics BIOS put whole (interrupt ACh, PSET, the colour
-// switch on: set dots in the foreground, clear ones in the background):
-// where, its size in dots, its rows (one bit a dot, whole bytes a row).
+// switch on: set dots in the foreground, clear ones in the background), of
+// at most 128 x 128 dots: where, its size in dots, its rows (one bit a dot,
+// whole bytes a row).
 // The last kPatternPutsKept since the plane was last cleared whole or
 // scrolled, oldest first. Later drawing may have covered them; the plane
 // says what is there.

@@ -20,6 +20,8 @@ enum Mode : uint8_t { kPset = 0, kNot = 1, kOr = 2, kAnd = 3, kXor = 4 };
 // The widest pattern: the whole screen line (it must lie inside the view
 // port, which lies inside the screen).
 constexpr int kMaxRowBytes = kLineBytes;
+// Patterns kept for pattern_puts(): up to the size of a 16-dot glyph at 8 x 8.
+constexpr int kMostKeptSide = 16 * 8;
 
 // One pattern row onto one screen line of one plane, eight dots at a time:
 // row holds the row's colour bits with a 0 byte before and after them; byte
@@ -117,7 +119,7 @@ void gput1(Regs& r) {
       put(line, row, first, last, shift, first_mask, last_mask);
     }
   }
-  if (mode == kPset && colour_switch == 1) {
+  if (mode == kPset && colour_switch == 1 && width <= kMostKeptSide && height <= kMostKeptSide) {
     std::vector<PatternPut>& puts = recent_puts();
     if (puts.size() >= static_cast<size_t>(kPatternPutsKept)) puts.erase(puts.begin());
     PatternPut p{x, y, width, height, foreground, background, std::vector<uint8_t>(plane_bytes)};

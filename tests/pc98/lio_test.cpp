@@ -13,6 +13,8 @@
 namespace {
 
 using pc98::graphics_dot;
+using pc98::pattern_puts;
+using pc98::PatternPut;
 using pc98::pokeb;
 using pc98::pokew;
 
@@ -273,6 +275,41 @@ TEST_F(LioTest, MalformedPutIsRefused) {
   pattern(0, 2, {});
   EXPECT_EQ(put(0, 0, 6, 0, 2, 0), 0x05);
   EXPECT_EQ(dots_of(2), 0);
+}
+
+// The patterns put whole are reported, as put, until the plane is cleared
+// whole or scrolled; the last 64 of them.
+TEST_F(LioTest, PatternsPutWholeAreReportedUntilTheWholePlaneIsCleared) {
+  pattern(16, 2, {0xF0, 0x0F, 0x81, 0x18});
+  ASSERT_EQ(put(8, 3, 8, 0, 6, 1), 0x00);
+  ASSERT_EQ(pattern_puts().size(), 1u);
+  const PatternPut& p = pattern_puts()[0];
+  EXPECT_EQ(p.x, 8);
+  EXPECT_EQ(p.y, 3);
+  EXPECT_EQ(p.width, 16);
+  EXPECT_EQ(p.height, 2);
+  EXPECT_EQ(p.foreground, 6);
+  EXPECT_EQ(p.background, 1);
+  EXPECT_EQ(p.rows, (std::vector<uint8_t>{0xF0, 0x0F, 0x81, 0x18}));
+  // Not kept: a put combined with what is there, one of three planes, a refused one.
+  EXPECT_EQ(put(40, 3, 8, 2, 6, 0), 0x00);
+  pattern(8, 1, {0x80, 0xC0, 0x40});
+  EXPECT_EQ(put(60, 3, 7, 0, 0, 0, 0), 0x00);
+  EXPECT_EQ(put(700, 3, 7, 0, 6, 0), 0x05);
+  EXPECT_EQ(pattern_puts().size(), 1u);
+  // A clear of part of the plane keeps them; of the whole plane, or a scroll, does not.
+  ASSERT_EQ(view(100, 100, 199, 199), 0x00);
+  ASSERT_EQ(call(0xA5), 0x00);
+  EXPECT_EQ(pattern_puts().size(), 1u);
+  ASSERT_EQ(view(0, 0, 639, 399), 0x00);
+  ASSERT_EQ(call(0xA5), 0x00);
+  EXPECT_TRUE(pattern_puts().empty());
+  pattern(8, 1, {0xFF});
+  for (int i = 0; i < 70; ++i) ASSERT_EQ(put(i * 8, 0, 5, 0, 7, 0), 0x00);
+  ASSERT_EQ(pattern_puts().size(), 64u);
+  EXPECT_EQ(pattern_puts().front().x, 6 * 8);
+  ASSERT_EQ(roll(16, 0), 0x00);
+  EXPECT_TRUE(pattern_puts().empty());
 }
 
 TEST_F(LioTest, ScrollMovesTheViewPortAndFreesABandInTheBackground) {
