@@ -1,13 +1,14 @@
 // The address space and the far heap's first-fit arena.
 #include "pc98/memory.h"
-#include "pc98/lio.h"
-#include "pc98/text_cell.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <map>
+
+#include "pc98/lio.h"
+#include "pc98/text_cell.h"
 
 namespace pc98 {
 
