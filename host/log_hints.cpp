@@ -149,9 +149,12 @@ LogShape read_log_shape(const std::string& path, const LogLayout& l, bool with_f
     if (at + got < size && taken % record != 0) taken -= taken % record;
     return std::string_view(block.data(), taken);
   };
-  // Lines that end in LF alone: the first one, not 56 bytes long.
+  // Lines that end in LF alone: the first one, not 56 bytes long. The
+  // block read for it is the loop's first when that starts at 0.
+  std::string_view first_block;
   if (!start_known) {
-    if (const long long line = first_line_if_lf_only(read_block(0), record); line != 0) {
+    first_block = read_block(0);
+    if (const long long line = first_line_if_lf_only(first_block, record); line != 0) {
       shape.ends = LogShape::Ends::kLfOnly;
       shape.line_bytes = line;
     }
@@ -160,7 +163,7 @@ LogShape read_log_shape(const std::string& path, const LogLayout& l, bool with_f
   long long i = from;
   for (long long at = from * static_cast<long long>(record);
        at < size && (summing || shape.ends == LogShape::Ends::kCrLf);) {
-    const std::string_view bytes = read_block(at);
+    const std::string_view bytes = at == 0 && !first_block.empty() ? first_block : read_block(at);
     if (bytes.empty()) break;
     for (size_t off = 0; off < bytes.size(); off += record, ++i) {
       const std::string_view rec = bytes.substr(off, record);

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,18 +29,6 @@ std::atomic<bool> g_remembered{false};
 // write it without allocating. g_leave_length 0 means nothing to leave.
 char g_leave[512];
 std::atomic<size_t> g_leave_length{0};
-
-void write_all(int fd, const char* bytes, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, bytes, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;  // the terminal is gone (a hang-up): nothing more to do
-    }
-    bytes += w;
-    n -= static_cast<size_t>(w);
-  }
-}
 
 void on_exit() { restore(); }
 

@@ -88,21 +88,23 @@ bool write_bytes(std::string_view bytes) {
   return write_pieces({Piece{std::string(bytes), {}}});
 }
 
-void end_what_is_open(int fd) {
-  const int slot = g_open.exchange(-1);
-  g_cuts.fetch_add(1);
-  if (slot < 0 || fd < 0) return;
-  const char* p = g_endings[slot].bytes;
-  size_t left = g_endings[slot].length;
-  while (left > 0) {
-    const ssize_t w = ::write(fd, p, left);
+void write_all(int fd, const char* bytes, size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, bytes, n);
     if (w < 0) {
       if (errno == EINTR) continue;
       return;
     }
-    p += w;
-    left -= static_cast<size_t>(w);
+    bytes += w;
+    n -= static_cast<size_t>(w);
   }
+}
+
+void end_what_is_open(int fd) {
+  const int slot = g_open.exchange(-1);
+  g_cuts.fetch_add(1);
+  if (slot < 0 || fd < 0) return;
+  write_all(fd, g_endings[slot].bytes, g_endings[slot].length);
 }
 
 bool something_open() { return g_open.load() >= 0; }

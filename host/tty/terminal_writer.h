@@ -7,6 +7,7 @@
 // stop, the rest of what was being written is dropped, never sent to the
 // shell's screen after the run is continued.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,11 @@ bool write_pieces(const std::vector<Piece>& pieces);
 
 // Bytes that leave nothing open (a mode set, a question): one piece.
 bool write_bytes(std::string_view bytes);
+
+// All of bytes to fd with write() alone, a write a signal interrupts taken
+// up again; it stops at an error (a terminal gone: nothing more to do).
+// Safe in a signal handler.
+void write_all(int fd, const char* bytes, size_t n);
 
 // For the restorer, in a signal handler or at exit: writes to fd the bytes
 // that end what the writing left open (nothing when nothing is), and has

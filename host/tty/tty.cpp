@@ -133,17 +133,7 @@ std::string tparm_cursor(int row, int column) {
 // it, a write that Ctrl+Z interrupts taken up again (stdio would drop it).
 void write_whole(int fd, const std::string& text) {
   std::fflush(fd == STDERR_FILENO ? stderr : stdout);
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    const ssize_t w = ::write(fd, p, left);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += w;
-    left -= static_cast<size_t>(w);
-  }
+  terminal::write_all(fd, text.data(), text.size());
 }
 
 std::string term_name() {
